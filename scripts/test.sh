@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit tests, the VST3 host tests and the standalone tests
+# in the release tree, then the unit tests again under AddressSanitizer/UndefinedBehaviorSanitizer
+# and under ThreadSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build_dir="${RUMBELKANT_BUILD_DIR:-$root/build}"
+jobs="$(nproc)"
+
+"$root/scripts/build.sh"
+
+# The standalone tests open windows: give them a display of their own.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+for sanitizer in address,undefined thread; do
+    sanitizer_dir="$build_dir-${sanitizer//,/-}"
+    export CCACHE_BASEDIR="$root"
+    cmake -S "$root" -B "$sanitizer_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DRUMBELKANT_SANITIZE="$sanitizer"
+    cmake --build "$sanitizer_dir" --target RumbelkantTests
+    TSAN_OPTIONS="halt_on_error=1" ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1" \
+        ctest --test-dir "$sanitizer_dir" --output-on-failure -j "$jobs"
+done

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "drums/DrumEngine.h"
+#include "drums/Kit.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The instrument: parameters, kit loading and hand-over, the drum engine, the room and the output stage.
+class RumbelkantProcessor : public juce::AudioProcessor
+{
+public:
+    RumbelkantProcessor();
+    ~RumbelkantProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Kit selection (message thread). Ignores a description whose file is not a regular file.
+    void selectKit (const drums::KitInfo& info);
+    drums::KitInfo findKit (const juce::String& kitId, const juce::String& kitPath) const;
+
+    juce::String getStatusMessage() const;
+    std::shared_ptr<drums::Kit> getKit() const;
+    drums::KitInfo getCurrentKitInfo() const;
+
+    // Plays a drum from the editor: a note-on and note-off on MIDI channel 10, merged into the next block.
+    void triggerPad (int note, int velocity);
+
+    // Builds the synthetic room impulse for the rate and loads it into the room convolution.
+    void buildRoomImpulse (double sampleRate);
+
+    juce::AudioProcessorValueTreeState parameters;
+    juce::MidiKeyboardState keyboardState;
+    juce::ChangeBroadcaster kitChangeBroadcaster;
+    drums::DrumEngine engine;
+    juce::Array<drums::KitInfo> installedKits;
+
+private:
+    struct GroupParams
+    {
+        std::atomic<float>* level = nullptr;
+        std::atomic<float>* pan = nullptr;
+        std::atomic<float>* tune = nullptr;
+        std::atomic<float>* mute = nullptr;
+    };
+
+    void startLoading (const drums::KitInfo& info);
+    void adoptPendingKit() noexcept;
+    void updateParameters() noexcept;
+
+    juce::ThreadPool loaderPool { 1 };
+
+public:
+    std::atomic<int> loadGeneration { 0 };
+    std::atomic<bool> loading { false };
+
+    juce::CriticalSection kitLock;
+
+private:
+    drums::KitInfo currentKit;
+    std::shared_ptr<drums::Kit> uiKit;
+    juce::String statusMessage;
+
+    juce::SpinLock pendingLock;
+    std::shared_ptr<drums::Kit> pendingKit;
+    std::shared_ptr<drums::Kit> activeKit;
+    std::shared_ptr<drums::Kit> retiredKit;
+
+    juce::dsp::Convolution room;
+    juce::AudioBuffer<float> roomBuffer;
+    juce::SmoothedValue<float> outputGain;
+    juce::SmoothedValue<float> roomMix;
+    bool prepared = false;
+
+    std::atomic<float>* volumeParam = nullptr;
+    std::atomic<float>* roomParam = nullptr;
+    std::atomic<float>* humanParam = nullptr;
+    std::atomic<float>* viewParam = nullptr;
+    std::array<GroupParams, drums::numDrumGroups> groupParams {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RumbelkantProcessor)
+};
