@@ -53,6 +53,9 @@ public:
     // Builds the synthetic room impulse for the rate and loads it into the room convolution.
     void buildRoomImpulse (double sampleRate);
 
+    // The lock over the kit slots, for tests that hold it while the audio thread runs.
+    juce::SpinLock& getPendingLockForTesting() noexcept { return pendingLock; }
+
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     juce::ChangeBroadcaster kitChangeBroadcaster;
@@ -69,8 +72,13 @@ private:
     };
 
     void startLoading (const drums::KitInfo& info);
+    void loadJob (const drums::KitInfo& info, int generation);
     void adoptPendingKit() noexcept;
     void updateParameters() noexcept;
+    void renderEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numFrames) noexcept;
+    void applyMidiEvent (const juce::uint8* data, int numBytes) noexcept;
+    void processRoom (juce::AudioBuffer<float>& buffer, int numFrames) noexcept;
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numFrames) noexcept;
 
     juce::ThreadPool loaderPool { 1 };
 

@@ -1,0 +1,132 @@
+// Kit selection, the loading job and the hand-over of a loaded kit to the audio thread.
+//
+// The loader publishes into `pendingKit` under `pendingLock`; the audio thread only ever tries that lock
+// and moves the pending kit into `activeKit`, parking the previous one in `retiredKit`. The loader lets go
+// of the retired kit at the end of its next current load, so a kit is never released on the audio thread.
+#include "KitFiles.h"
+#include "RumbelkantProcessor.h"
+
+#include "drums/KitDiscovery.h"
+#include "drums/KitLoader.h"
+
+void RumbelkantProcessor::selectKit (const drums::KitInfo& info)
+{
+    // FIFOs and devices pass existsAsFile and would never end reading: only regular files are kits.
+    if (! isKitFile (info.sfzFile))
+        return;
+
+    {
+        const juce::ScopedLock sl (kitLock);
+        currentKit = info;
+    }
+
+    parameters.state.setProperty ("kitId", info.id, nullptr);
+    parameters.state.setProperty ("kitPath", info.installed ? juce::String() : info.sfzFile.getFullPathName(), nullptr);
+
+    startLoading (info);
+}
+
+void RumbelkantProcessor::startLoading (const drums::KitInfo& info)
+{
+    const int generation = ++loadGeneration;
+    loading = true;
+
+    loaderPool.addJob ([this, info, generation]
+                       {
+                           juce::Thread::setCurrentThreadName ("Rumbelkant Kits");
+                           loadJob (info, generation);
+                       });
+}
+
+void RumbelkantProcessor::loadJob (const drums::KitInfo& info, int generation)
+{
+    juce::String error;
+    const std::function<bool()> isSuperseded = [this, generation] { return loadGeneration.load() != generation; };
+
+    std::shared_ptr<drums::Kit> kit = drums::loadKit (info, error, isSuperseded);
+
+    // A newer selection has taken over: drop the result here, on the loader thread, without a trace.
+    if (loadGeneration.load() != generation)
+        return;
+
+    // Kits let go of here are destroyed after leaving the spin lock, so the audio thread's try
+    // fails only for the few moves inside it.
+    std::shared_ptr<drums::Kit> retired, neverAdopted;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (pendingLock);
+        retired = std::move (retiredKit);
+
+        if (kit != nullptr)
+        {
+            neverAdopted = std::move (pendingKit);
+            pendingKit = kit;
+        }
+    }
+
+    retired.reset();
+    neverAdopted.reset();
+
+    {
+        const juce::ScopedLock sl (kitLock);
+
+        if (kit != nullptr)
+        {
+            uiKit = kit;
+            statusMessage.clear();
+        }
+        else
+        {
+            statusMessage = error;
+        }
+    }
+
+    loading = false;
+    kitChangeBroadcaster.sendChangeMessage();
+}
+
+void RumbelkantProcessor::adoptPendingKit() noexcept
+{
+    const juce::SpinLock::ScopedTryLockType sl (pendingLock);
+
+    if (! sl.isLocked())
+        return;
+
+    // Both moves land in empty slots, so the audio thread never drops the last reference to a kit.
+    if (pendingKit != nullptr && retiredKit == nullptr)
+    {
+        retiredKit = std::move (activeKit);
+        activeKit = std::move (pendingKit);
+        engine.setKit (activeKit.get());
+    }
+}
+
+drums::KitInfo RumbelkantProcessor::findKit (const juce::String& kitId, const juce::String& kitPath) const
+{
+    for (const auto& kit : installedKits)
+        if (kit.id == kitId)
+            return kit;
+
+    if (kitPath.isNotEmpty() && juce::File::isAbsolutePath (kitPath))
+        return drums::makeUserKitInfo (juce::File (kitPath));
+
+    return {};
+}
+
+juce::String RumbelkantProcessor::getStatusMessage() const
+{
+    const juce::ScopedLock sl (kitLock);
+    return statusMessage;
+}
+
+std::shared_ptr<drums::Kit> RumbelkantProcessor::getKit() const
+{
+    const juce::ScopedLock sl (kitLock);
+    return uiKit;
+}
+
+drums::KitInfo RumbelkantProcessor::getCurrentKitInfo() const
+{
+    const juce::ScopedLock sl (kitLock);
+    return currentKit;
+}
