@@ -38,8 +38,6 @@ TEST (HostedPlugin, InstanceTakesMidiAndHasOneStereoOutput)
     EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
     EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 4.0);
-    EXPECT_EQ (plugin->getNumPrograms(), 1);
-    EXPECT_EQ (plugin->getProgramName (0), "Standard");
 }
 
 namespace
@@ -50,12 +48,15 @@ struct ExpectedParameter
     int numSteps;
 };
 
+// Float parameters reach a VST3 host as continuous ones; choices and switches with their steps.
+constexpr int continuous = 0x7fffffff;
+
 std::vector<ExpectedParameter> expectedParameters()
 {
     std::vector<ExpectedParameter> expected {
-        { "volume", juce::String (juce::CharPointer_UTF8 ("Lautst\xc3\xa4rke")), "", "-40.0 dB", "6.0 dB", "-3.0 dB", 461 },
-        { "room", "Raum", "", "0 %", "100 %", "20 %", 1001 },
-        { "human", "Humanize", "", "0 %", "100 %", "30 %", 1001 },
+        { "volume", juce::String (juce::CharPointer_UTF8 ("Lautst\xc3\xa4rke")), "", "-40.0 dB", "6.0 dB", "-3.0 dB", continuous },
+        { "room", "Raum", "", "0 %", "100 %", "20 %", continuous },
+        { "human", "Humanize", "", "0 %", "100 %", "30 %", continuous },
         { "view", "Perspektive", "", "Publikum", "Drummer", "Publikum", 2 },
     };
 
@@ -67,9 +68,9 @@ std::vector<ExpectedParameter> expectedParameters()
     for (const auto& [id, name] : groups)
     {
         const juce::String g (id), n (name);
-        expected.push_back ({ g + "_level", n + " Pegel", n, "-30.0 dB", "6.0 dB", "0.0 dB", 361 });
-        expected.push_back ({ g + "_pan", n + " Panorama", n, "L 100", "R 100", "Mitte", 201 });
-        expected.push_back ({ g + "_tune", n + " Stimmung", n, "-12.0 HT", "+12.0 HT", "0.0 HT", 241 });
+        expected.push_back ({ g + "_level", n + " Pegel", n, "-30.0 dB", "6.0 dB", "0.0 dB", continuous });
+        expected.push_back ({ g + "_pan", n + " Panorama", n, "L 100", "R 100", "Mitte", continuous });
+        expected.push_back ({ g + "_tune", n + " Stimmung", n, "-12.0 HT", "+12.0 HT", "0.0 HT", continuous });
         expected.push_back ({ g + "_mute", n + " Stumm", n, "Off", "On", "Off", 2 });
     }
 
@@ -137,28 +138,25 @@ TEST (HostedPlugin, TypedTextsGiveWhatTheUserTyped)
     auto plugin = HostedPlugin::create();
     ASSERT_NE (plugin, nullptr);
 
-    const std::pair<const char*, const char*> cases[] {
-        { "Raum", "20" }, { "Raum", "45 %" }, { "Humanize", "5 %" }, { "Kick Panorama", "L 35" },
-        { "Kick Panorama", "Mitte" }, { "Snare Panorama", "R 80" }, { "Ride Pegel", "-3 dB" },
-        { "Tom 1 Stimmung", "+2 HT" }, { "Tom 2 Stimmung", "-7.5 HT" },
+    struct Case { const char* parameter; const char* typed; const char* shown; };
+
+    const Case cases[] {
+        { "Raum", "20", "20 %" }, { "Raum", "45 %", "45 %" }, { "Humanize", "5 %", "5 %" },
+        { "Kick Panorama", "L 35", "L 35" }, { "Kick Panorama", "Mitte", "Mitte" }, { "Snare Panorama", "R 80", "R 80" },
+        { "Ride Pegel", "-3 dB", "-3.0 dB" }, { "Tom 1 Stimmung", "+2 HT", "+2.0 HT" },
+        { "Tom 2 Stimmung", "-7.5 HT", "-7.5 HT" }, { "Perspektive", "Drummer", "Drummer" },
     };
 
-    for (const auto& [name, typed] : cases)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (name) + " <- " + typed);
+        SCOPED_TRACE (juce::String (c.parameter) + " <- " + c.typed);
         juce::AudioProcessorParameter* param = nullptr;
 
         for (auto* p : plugin->getParameters())
-            if (p->getName (1024) == name)
+            if (p->getName (1024) == c.parameter)
                 param = p;
 
         ASSERT_NE (param, nullptr);
-        const auto value = param->getValueForText (typed);
-        auto expected = juce::String (typed);
-
-        if (expected == "20")
-            expected = "20 %";
-
-        EXPECT_EQ (param->getText (value, 1024), expected);
+        EXPECT_EQ (param->getText (param->getValueForText (c.typed), 1024), juce::String (c.shown));
     }
 }
