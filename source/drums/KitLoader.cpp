@@ -1,0 +1,416 @@
+#include "KitLoader.h"
+
+#include "OpusAudioFormat.h"
+#include "SfzOpcodes.h"
+#include "SfzPreprocessor.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <new>
+
+namespace drums
+{
+namespace
+{
+// At most this many seconds of a sample are kept.
+constexpr int maxSampleSeconds = 30;
+
+// A header may claim any rate; the 30-second cap is computed at no more than this one.
+constexpr double maxTrustedSampleRate = 768000.0;
+
+// Key centres are kept within this distance of note 0, far beyond any audible pitch, so that note
+// distances computed from them cannot overflow.
+constexpr int maxKeycenterDistance = 1000000;
+
+enum class HeaderScope
+{
+    none,
+    control,
+    global,
+    master,
+    group,
+    region
+};
+
+HeaderScope scopeForHeader (const juce::String& name)
+{
+    if (name == "control") return HeaderScope::control;
+    if (name == "global")  return HeaderScope::global;
+    if (name == "master")  return HeaderScope::master;
+    if (name == "group")   return HeaderScope::group;
+    if (name == "region")  return HeaderScope::region;
+    return HeaderScope::none;
+}
+
+// The opcodes of one region: its own, over its group's, over its master's, over its global's.
+// Looking a name up through the levels gives what merging the levels into one set would give.
+class RegionOpcodes
+{
+public:
+    RegionOpcodes (const OpcodeMap& region, const OpcodeMap& group, const OpcodeMap& master, const OpcodeMap& global)
+        : levels { &region, &group, &master, &global }
+    {
+    }
+
+    juce::String get (const juce::String& name) const
+    {
+        for (const auto* level : levels)
+        {
+            const auto found = level->find (name);
+
+            if (found != level->end())
+                return found->second;
+        }
+
+        return {};
+    }
+
+    float getFloat (const juce::String& name, float defaultValue) const { return parseOpcodeFloat (get (name), defaultValue); }
+    int getNote (const juce::String& name, int defaultValue) const     { return parseNoteNumber (get (name), defaultValue); }
+
+private:
+    const OpcodeMap* levels[4];
+};
+
+// Walks the headers and opcodes of a preprocessed SFZ text. Control opcodes are collected when
+// `control` is given; otherwise every completed region is handed to `onRegion`, which returns
+// false to stop the walk. Returns false when the walk was stopped.
+template <typename RegionHandler>
+bool walkHeaders (const juce::String& text, OpcodeMap* control, RegionHandler&& onRegion)
+{
+    OpcodeMap global, master, group, region;
+    auto scope = HeaderScope::none;
+
+    auto mapForScope = [&]() -> OpcodeMap*
+    {
+        switch (scope)
+        {
+            case HeaderScope::control: return control;
+            case HeaderScope::global:  return control == nullptr ? &global : nullptr;
+            case HeaderScope::master:  return control == nullptr ? &master : nullptr;
+            case HeaderScope::group:   return control == nullptr ? &group : nullptr;
+            case HeaderScope::region:  return control == nullptr ? &region : nullptr;
+            case HeaderScope::none:    break;
+        }
+
+        return nullptr;
+    };
+
+    auto flushRegion = [&]
+    {
+        bool keepGoing = true;
+
+        if (scope == HeaderScope::region && control == nullptr)
+            keepGoing = onRegion (RegionOpcodes (region, group, master, global));
+
+        region.clear();
+        return keepGoing;
+    };
+
+    const char* const start = text.toRawUTF8();
+    const char* const end = start + text.getNumBytesAsUTF8();
+    const char* u = start;
+
+    while (u < end)
+    {
+        const auto* open = static_cast<const char*> (std::memchr (u, '<', (size_t) (end - u)));
+        const auto* close = open != nullptr ? static_cast<const char*> (std::memchr (open, '>', (size_t) (end - open))) : nullptr;
+        const auto* segmentEnd = close != nullptr ? open : end;
+
+        if (auto* map = mapForScope())
+            parseOpcodes (juce::String (juce::CharPointer_UTF8 (u), juce::CharPointer_UTF8 (segmentEnd)), *map);
+
+        if (close == nullptr)
+            break;
+
+        if (! flushRegion())
+            return false;
+
+        const auto name = juce::String (juce::CharPointer_UTF8 (open + 1), juce::CharPointer_UTF8 (close)).trim().toLowerCase();
+        scope = scopeForHeader (name);
+
+        switch (scope)
+        {
+            case HeaderScope::global: global.clear(); master.clear(); group.clear(); break;
+            case HeaderScope::master: master.clear(); group.clear(); break;
+            case HeaderScope::group:  group.clear(); break;
+            case HeaderScope::control:
+            case HeaderScope::region:
+            case HeaderScope::none:   break;
+        }
+
+        u = close + 1;
+    }
+
+    return flushRegion();
+}
+
+int truncateToInt (float value) noexcept
+{
+    if (std::isnan (value))
+        return 0;
+
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+
+    return (int) value;
+}
+
+juce::int64 truncateToInt64 (float value) noexcept
+{
+    if (std::isnan (value))
+        return 0;
+
+    if (value >= 9223372036854775808.0f)
+        return std::numeric_limits<juce::int64>::max();
+
+    if (value <= -9223372036854775808.0f)
+        return std::numeric_limits<juce::int64>::min();
+
+    return (juce::int64) value;
+}
+
+Region makeRegion (const RegionOpcodes& opcodes, int sampleIndex)
+{
+    const auto key = opcodes.getNote ("key", -1);
+    const auto keyGiven = key >= 0;
+    const auto lokeyAsRead = opcodes.getNote ("lokey", keyGiven ? key : 0);
+    const auto hikeyAsRead = opcodes.getNote ("hikey", keyGiven ? key : 127);
+    const auto trigger = opcodes.get ("trigger");
+
+    Region r;
+    r.lokey = juce::jlimit (0, 127, lokeyAsRead);
+    r.hikey = juce::jmin (127, juce::jmax (r.lokey, hikeyAsRead));
+    r.lovel = truncateToInt (opcodes.getFloat ("lovel", 1.0f));
+    r.hivel = truncateToInt (opcodes.getFloat ("hivel", 127.0f));
+    r.lorand = opcodes.getFloat ("lorand", 0.0f);
+    r.hirand = opcodes.getFloat ("hirand", 1.0f);
+    r.seqLength = juce::jmax (1, truncateToInt (opcodes.getFloat ("seq_length", 1.0f)));
+    r.seqPosition = juce::jmax (1, truncateToInt (opcodes.getFloat ("seq_position", 1.0f)));
+    r.group = truncateToInt (opcodes.getFloat ("group", 0.0f));
+    r.offBy = truncateToInt (opcodes.getFloat ("off_by", 0.0f));
+    r.volume = opcodes.getFloat ("volume", 0.0f);
+    r.pan = juce::jlimit (-100.0f, 100.0f, opcodes.getFloat ("pan", 0.0f));
+    r.tune = opcodes.getFloat ("tune", 0.0f);
+    r.transpose = opcodes.getFloat ("transpose", 0.0f);
+    r.pitchKeycenter = juce::jlimit (-maxKeycenterDistance, maxKeycenterDistance,
+                                     opcodes.getNote ("pitch_keycenter", keyGiven ? key : lokeyAsRead));
+    r.pitchKeytrack = opcodes.getFloat ("pitch_keytrack", keyGiven ? 0.0f : 100.0f);
+    r.ampVeltrack = juce::jlimit (0.0f, 1.0f, opcodes.getFloat ("amp_veltrack", 100.0f) / 100.0f);
+    r.ampegRelease = opcodes.getFloat ("ampeg_release", 0.0f);
+    r.offset = juce::jmax ((juce::int64) 0, truncateToInt64 (opcodes.getFloat ("offset", 0.0f)));
+    r.attackTrigger = trigger.isEmpty() || trigger.equalsIgnoreCase ("attack");
+    r.sampleIndex = sampleIndex;
+    return r;
+}
+
+// Decodes the first frames of a sample (at most 30 seconds) straight into a float buffer with four
+// zero frames behind them. Fails on an empty sample or when the memory cannot be had.
+std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, bool isCompressed, juce::int64 fileSize)
+{
+    const auto rate = reader.sampleRate;
+
+    if (! (rate > 0.0) || ! std::isfinite (rate))
+        return {};
+
+    auto frames = juce::jmin (reader.lengthInSamples,
+                              (juce::int64) juce::jmin (rate, maxTrustedSampleRate) * maxSampleSeconds);
+
+    // An uncompressed file cannot hold more frames than its bytes allow, whatever its header says.
+    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
+
+    if (! isCompressed && bytesPerFrame > 0)
+        frames = juce::jmin (frames, fileSize / bytesPerFrame);
+
+    if (frames < 1)
+        return {};
+
+    const auto numFrames = (int) frames;
+    const auto channels = juce::jlimit (1, 2, (int) reader.numChannels);
+    auto sample = std::make_unique<SampleBuffer>();
+    sample->sampleRate = rate;
+
+    try
+    {
+        sample->buffer.setSize (channels, numFrames + SampleBuffer::paddingFrames);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {}; // too big for this machine: counts as a sample that failed to read
+    }
+
+    auto& buffer = sample->buffer;
+
+    if (reader.numChannels < 1 || ! reader.read (buffer.getArrayOfWritePointers(), channels, 0, numFrames))
+        buffer.clear (0, numFrames);
+
+    buffer.clear (numFrames, SampleBuffer::paddingFrames);
+    return sample;
+}
+
+// Reads one sample file with the first registered format that opens it; nothing when none can.
+std::unique_ptr<SampleBuffer> readSample (const juce::File& file)
+{
+    if (! isRegularFile (file))
+        return {};
+
+    auto& manager = getFormatManager();
+
+    for (int i = 0; i < manager.getNumKnownFormats(); ++i)
+    {
+        auto* format = manager.getKnownFormat (i);
+
+        if (! format->canHandleFile (file))
+            continue;
+
+        auto stream = file.createInputStream();
+
+        if (stream == nullptr)
+            continue;
+
+        const auto fileSize = stream->getTotalLength();
+        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+
+        if (reader != nullptr)
+            return decodeSample (*reader, format->isCompressed(), fileSize);
+    }
+
+    return {};
+}
+
+void applyNoteLabels (const OpcodeMap& control, Kit& kit)
+{
+    const juce::String prefix ("label_key");
+
+    for (const auto& [name, value] : control)
+    {
+        if (! name.startsWith (prefix))
+            continue;
+
+        const auto note = parseLeadingInt (name.substring (prefix.length()));
+
+        if (note >= 0 && note <= 127)
+            kit.noteLabels[(size_t) note] = value;
+    }
+}
+
+void mapRegionsToNotes (Kit& kit)
+{
+    for (size_t i = 0; i < kit.regions.size(); ++i)
+    {
+        const auto& region = kit.regions[i];
+
+        if (! region.attackTrigger)
+            continue;
+
+        for (int note = region.lokey; note <= region.hikey; ++note)
+        {
+            kit.regionsForNote[(size_t) note].push_back ((int) i);
+            kit.mappedNotes.set ((size_t) note);
+        }
+    }
+}
+} // namespace
+
+juce::AudioFormatManager& getFormatManager()
+{
+    struct Formats
+    {
+        Formats()
+        {
+            manager.registerBasicFormats();
+            manager.registerFormat (new OpusAudioFormat(), false);
+        }
+        juce::AudioFormatManager manager;
+    };
+
+    static Formats formats;
+    return formats.manager;
+}
+
+std::unique_ptr<Kit> loadKit (const KitInfo& info, juce::String& error, const std::function<bool()>& isCancelled)
+{
+    if (! isRegularFile (info.sfzFile))
+    {
+        error = "SFZ-Datei nicht gefunden: " + info.sfzFile.getFullPathName();
+        return {};
+    }
+
+    auto kit = std::make_unique<Kit>();
+    kit->info = info;
+
+    const auto text = preprocessSfz (info.sfzFile, 0);
+
+    // The control opcodes hold settings for all regions (the default path may come last), so
+    // they are collected in a first walk before the regions are read in a second.
+    OpcodeMap control;
+    walkHeaders (text, &control, [] (const RegionOpcodes&) { return true; });
+    applyNoteLabels (control, *kit);
+
+    const auto defaultPath = getOpcode (control, "default_path").replaceCharacter ('\\', '/');
+    const auto baseFolder = info.sfzFile.getParentDirectory();
+    std::map<juce::String, int> sampleCache;
+    bool cancelled = false;
+
+    walkHeaders (text, nullptr, [&] (const RegionOpcodes& opcodes)
+    {
+        if (isCancelled && isCancelled())
+        {
+            cancelled = true;
+            return false;
+        }
+
+        const auto sampleText = opcodes.get ("sample").replaceCharacter ('\\', '/');
+
+        if (sampleText.isEmpty() || sampleText.startsWithChar ('*'))
+            return true;
+
+        auto cached = sampleCache.find (sampleText);
+
+        if (cached == sampleCache.end())
+        {
+            auto sample = readSample (baseFolder.getChildFile (defaultPath + sampleText));
+            auto index = -1;
+
+            if (sample != nullptr)
+            {
+                index = (int) kit->samples.size();
+                kit->samples.push_back (std::move (sample));
+            }
+            else
+            {
+                ++kit->failedSamples;
+            }
+
+            cached = sampleCache.emplace (sampleText, index).first;
+        }
+
+        if (cached->second >= 0)
+            kit->regions.push_back (makeRegion (opcodes, cached->second));
+
+        return true;
+    });
+
+    if (cancelled)
+    {
+        error = "abgebrochen";
+        return {};
+    }
+
+    mapRegionsToNotes (*kit);
+
+    if (kit->regions.empty())
+    {
+        error = kit->failedSamples > 0 ? "Keines der Samples konnte gelesen werden."
+                                       : "Die SFZ-Datei enthaelt keine Samples.";
+        return {};
+    }
+
+    return kit;
+}
+} // namespace drums
