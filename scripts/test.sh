@@ -16,9 +16,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 for sanitizer in address,undefined thread; do
     sanitizer_dir="$build_dir-${sanitizer//,/-}"
     export CCACHE_BASEDIR="$root"
-    cmake -S "$root" -B "$sanitizer_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$root" -B "$sanitizer_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" \
         -DRUMBELKANT_SANITIZE="$sanitizer"
     cmake --build "$sanitizer_dir" --target RumbelkantTests
-    TSAN_OPTIONS="halt_on_error=1" ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1" \
+    TSAN_OPTIONS="halt_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
         ctest --test-dir "$sanitizer_dir" --output-on-failure -j "$jobs"
 done
