@@ -9,21 +9,21 @@
 
 namespace drums
 {
-// One sampler voice.
+// One sampler voice: free (inactive), sounding, or releasing (releaseStep > 0).
 struct Voice
 {
     bool active = false;
     const Region* region = nullptr;
     const SampleBuffer* sample = nullptr;
-    double position = 0.0;
-    double increment = 1.0;
+    double position = 0.0;  // read position in frames of the sample
+    double increment = 1.0; // frames advanced per output frame
     float gainL = 0.0f;
     float gainR = 0.0f;
     bool swapChannels = false;
     int group = 0;
     int note = 0;
-    float envelope = 1.0f;
-    float releaseStep = 0.0f;
+    float envelope = 1.0f;    // release level, 1 while not releasing
+    float releaseStep = 0.0f; // envelope decrement per output frame; 0 or less = not releasing
     std::uint32_t startOrder = 0;
 };
 
@@ -31,26 +31,30 @@ struct Voice
 struct GroupSettings
 {
     float levelDb = 0.0f;
-    float pan = 0.0f;
-    float tune = 0.0f;
+    float pan = 0.0f;  // -1 left .. +1 right
+    float tune = 0.0f; // semitones
     bool mute = false;
 };
 
 // The 128-voice sampler that plays a loaded kit. Used only from the audio callback and prepareToPlay,
-// except hitCount and lastVelocity, which the editor reads. Never allocates, locks or owns kit data.
+// except hitCount and lastVelocity, which the editor reads. Never allocates, locks or owns kit data:
+// the caller keeps the kit alive while the engine points into it.
 class DrumEngine
 {
 public:
     static constexpr int numVoices = 128;
     static constexpr int maxCandidates = 64;
+    static constexpr int maxUnfadedVoicesPerNote = 6;
 
     DrumEngine();
 
     // Stops all voices and switches to the kit (null: nothing plays); restarts round robins.
     void setKit (const Kit* newKit) noexcept;
 
+    // Plays a note: picks its regions, fades choked and surplus voices and starts one voice per region.
     void noteOn (int note, int velocity) noexcept;
 
+    // Sets the output rate (44100 when not positive), frees every voice and jumps to the group gains.
     void prepare (double newSampleRate) noexcept;
 
     // Adds every active voice into frames [startSample, startSample + numSamples) of channels 0 and 1.
@@ -58,31 +62,56 @@ public:
 
     void stopAllVoices() noexcept;
 
+    // Catmull-Rom between frames[index] and frames[index + 1]; index 0 stands in for the frame before it.
     static float cubicInterpolate (const float* frames, int index, float fraction) noexcept;
-
-    std::array<std::atomic<int>, 128> hitCount;
-    std::array<std::atomic<std::uint8_t>, 128> lastVelocity;
-
-    std::array<GroupSettings, numDrumGroups> groupSettings {};
-    float humanize = 0.3f;
-    bool audienceView = true;
 
     const Kit* getKit() const noexcept { return kit; }
     const std::array<Voice, numVoices>& getVoices() const noexcept { return voices; }
 
-private:
-    float nextRandom() noexcept;
-    void startRelease (Voice& voice, float seconds) noexcept;
-    Voice* findVoice() noexcept;
+    // Per note: hits that found a region, and the clamped velocity of the latest one (read by the editor).
+    std::array<std::atomic<int>, 128> hitCount;
+    std::array<std::atomic<std::uint8_t>, 128> lastVelocity;
 
+private:
     const Kit* kit = nullptr;
     double sampleRate = 44100.0;
     std::array<Voice, numVoices> voices {};
-    std::array<std::pair<float, float>, numDrumGroups> groupGain {};
+
+public:
+    // Written by the processor once per block.
+    std::array<GroupSettings, numDrumGroups> groupSettings {};
+
+private:
+    std::array<std::pair<float, float>, numDrumGroups> groupGain {}; // left, right at the end of the last render
     std::array<int, 128> lastRegionForNote {};
     std::array<std::uint32_t, 128> roundRobinCounter {};
+
+public:
+    float humanize = 0.3f;    // used clamped to 0..1
+    bool audienceView = true; // mirrors pan and swaps stereo channels
+
+private:
+    // Frames rendered per pass over the voices; ramped group gains are laid out for one pass at a time.
+    static constexpr int framesPerPass = 256;
+
+    struct GroupRamp
+    {
+        bool ramped = false;
+        float left = 0.0f, right = 0.0f; // the running gains
+        float stepLeft = 0.0f, stepRight = 0.0f;
+        std::array<float, framesPerPass> leftGains {}, rightGains {};
+    };
+
+    float nextRandom() noexcept;
+    void startRelease (Voice& voice, float seconds) noexcept;
+    Voice* findVoice() noexcept;
+    std::pair<float, float> groupGainTarget (int group) const noexcept;
+    void startVoice (const Region& region, int note, int velocity, int group, float pitchOffsetCents,
+                     float levelOffsetDb) noexcept;
+
     std::uint32_t voiceCounter = 0;
     std::uint32_t rngState = 0x9E3779B9u;
+    std::array<GroupRamp, numDrumGroups> ramps {};
 
     JUCE_DECLARE_NON_COPYABLE (DrumEngine)
 };
