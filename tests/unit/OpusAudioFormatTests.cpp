@@ -19,11 +19,11 @@ std::unique_ptr<juce::AudioFormatReader> openOpus (const juce::File& file)
     return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (file.createInputStream().release(), true));
 }
 
-std::unique_ptr<juce::AudioFormatReader> openOpus (const juce::MemoryBlock& data)
+std::unique_ptr<juce::AudioFormatReader> openOpus (juce::MemoryBlock data)
 {
     drums::OpusAudioFormat format;
     return std::unique_ptr<juce::AudioFormatReader> (
-        format.createReaderFor (new juce::MemoryInputStream (data, true), true));
+        format.createReaderFor (new juce::MemoryInputStream (std::move (data)), true));
 }
 
 juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader)
@@ -202,22 +202,50 @@ TEST (OpusAudioFormat, ReadsPastTheEndAsSilence)
     ASSERT_NE (reader, nullptr);
 
     juce::AudioBuffer<float> buffer (1, 200);
-    buffer.applyGain (0.0f);
-    buffer.setSample (0, 0, 1.0f);
-    reader->read (&buffer, 0, 200, reader->lengthInSamples - 100, true, false);
+    const auto fillWithOnes = [&buffer] { juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 1.0f, 200); };
 
+    fillWithOnes();
+    reader->read (&buffer, 0, 200, reader->lengthInSamples - 100, true, false);
     EXPECT_GT (buffer.getMagnitude (0, 0, 100), 0.0f);
+    EXPECT_LT (buffer.getMagnitude (0, 0, 100), 1.0f);
     EXPECT_EQ (buffer.getMagnitude (0, 100, 100), 0.0f);
 
+    fillWithOnes();
     reader->read (&buffer, 0, 200, reader->lengthInSamples + 5000, true, false);
     EXPECT_EQ (buffer.getMagnitude (0, 0, 200), 0.0f);
 }
 
-TEST (OpusAudioFormat, BrokenFilesGiveNoReaderOrSilenceWithoutCrashing)
+juce::MemoryBlock loadFixture (const char* name)
 {
-    juce::MemoryBlock good;
-    ASSERT_TRUE (fixture ("tone-1k-500-stereo.opus").loadFileAsData (good));
+    juce::MemoryBlock data;
+    fixture (name).loadFileAsData (data);
+    return data;
+}
 
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+
+bool framesEqual (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int numFrames)
+{
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        for (int i = 0; i < numFrames; ++i)
+            if (a.getSample (channel, i) != b.getSample (channel, i))
+                return false;
+
+    return true;
+}
+
+TEST (OpusAudioFormat, NoReaderForDataThatIsNoOpusOrEndsInTheHeaders)
+{
+    const auto good = loadFixture ("tone-1k-500-stereo.opus");
+    ASSERT_GT (good.getSize(), 1000u);
     const auto prefix = [&good] (size_t size) { return juce::MemoryBlock (good.getData(), size); };
 
     juce::MemoryBlock garbage (4096);
@@ -226,34 +254,59 @@ TEST (OpusAudioFormat, BrokenFilesGiveNoReaderOrSilenceWithoutCrashing)
     for (size_t i = 0; i < garbage.getSize(); ++i)
         garbage[i] = (char) random.nextInt (256);
 
-    // Files that are no Opus at all, or that end inside the headers.
-    for (const auto& data : { juce::MemoryBlock(), garbage, prefix (20), prefix (60), prefix (100) })
+    auto badIdHeader = good;
+    badIdHeader[36] = (char) 0x7f; // the channel count of the Opus id header's mapping family 0 must be 1 or 2
+
+    // The fixture's id header ends at byte 47, its comment header at byte 841.
+    for (const auto& data : { juce::MemoryBlock(), garbage, prefix (20), prefix (47), prefix (100), prefix (800), badIdHeader })
     {
         SCOPED_TRACE ((int) data.getSize());
         EXPECT_EQ (openOpus (data), nullptr);
     }
+}
 
-    // Files cut short or damaged inside the audio may open; reading them gives finite values only.
+TEST (OpusAudioFormat, FileCutShortReadsAsFarAsItGoes)
+{
+    const auto good = loadFixture ("tone-1k-500-stereo.opus");
+    const auto whole = readAll (*openOpus (good));
+
+    const auto reader = openOpus (juce::MemoryBlock (good.getData(), good.getSize() / 2));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_GT (reader->lengthInSamples, 8000);
+    EXPECT_LT (reader->lengthInSamples, 24000);
+
+    const auto buffer = readAll (*reader);
+    EXPECT_TRUE (framesEqual (buffer, whole, 8000));
+}
+
+TEST (OpusAudioFormat, DamagedPageReadsAsSilenceWithoutHanging)
+{
+    const auto good = loadFixture ("tone-1k-500-stereo.opus");
+    const auto whole = readAll (*openOpus (good));
+
+    // One flipped byte breaks the checksum of the page with frames 5448 to 8327.
     auto damaged = good;
+    damaged[3000] = (char) (damaged[3000] ^ 0x5a);
 
-    for (size_t i = 400; i < damaged.getSize(); i += 97)
-        damaged[i] = (char) (damaged[i] ^ 0x5a);
+    const auto reader = openOpus (damaged);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, 24000);
 
-    for (const auto& data : { prefix (good.getSize() / 2), prefix (good.getSize() - 1), damaged })
-    {
-        SCOPED_TRACE ((int) data.getSize());
+    const auto buffer = readAll (*reader);
+    EXPECT_TRUE (allFinite (buffer));
+    EXPECT_TRUE (framesEqual (buffer, whole, 5000));
 
-        if (const auto reader = openOpus (data))
-        {
-            ASSERT_LE (reader->numChannels, 2u);
-            ASSERT_LE (reader->lengthInSamples, 24000);
-            const auto buffer = readAll (*reader);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (buffer.getMagnitude (channel, 5448, 8328 - 5448), 0.0f);
 
-            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
-        }
-    }
+    // Reading backwards seeks across the hole again and again.
+    juce::AudioBuffer<float> pieces (2, 24000);
+
+    for (int start = 24000 - 1000; start >= 0; start -= 1000)
+        reader->read (&pieces, start, 1000, start, true, true);
+
+    EXPECT_TRUE (allFinite (pieces));
+    EXPECT_EQ (pieces.getMagnitude (0, 5448, 8328 - 5448), 0.0f);
 }
 
 TEST (OpusAudioFormat, LeavesTheStreamToTheCallerWhenAskedTo)
@@ -264,7 +317,7 @@ TEST (OpusAudioFormat, LeavesTheStreamToTheCallerWhenAskedTo)
     EXPECT_EQ (notOpus.getTotalLength(), 24);
 }
 
-TEST (OpusAudioFormat, Mp3FixtureOpensThroughTheBasicFormats)
+TEST (SampleFormats, Mp3FixtureOpensThroughTheBasicFormats)
 {
     juce::AudioFormatManager manager;
     manager.registerBasicFormats();
