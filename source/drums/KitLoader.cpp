@@ -24,6 +24,9 @@ constexpr double maxTrustedSampleRate = 768000.0;
 // distances computed from them cannot overflow.
 constexpr int maxKeycenterDistance = 1000000;
 
+// Bytes read from a sample file at a time.
+constexpr int readBufferSize = 1 << 18;
+
 enum class HeaderScope
 {
     none,
@@ -175,35 +178,69 @@ juce::int64 truncateToInt64 (float value) noexcept
     return (juce::int64) value;
 }
 
+// The opcode names the loader reads, made once rather than for every look-up.
+struct OpcodeNames
+{
+    const juce::String key { "key" };
+    const juce::String lokey { "lokey" };
+    const juce::String hikey { "hikey" };
+    const juce::String lovel { "lovel" };
+    const juce::String hivel { "hivel" };
+    const juce::String lorand { "lorand" };
+    const juce::String hirand { "hirand" };
+    const juce::String seqLength { "seq_length" };
+    const juce::String seqPosition { "seq_position" };
+    const juce::String group { "group" };
+    const juce::String offBy { "off_by" };
+    const juce::String volume { "volume" };
+    const juce::String pan { "pan" };
+    const juce::String tune { "tune" };
+    const juce::String transpose { "transpose" };
+    const juce::String pitchKeycenter { "pitch_keycenter" };
+    const juce::String pitchKeytrack { "pitch_keytrack" };
+    const juce::String ampVeltrack { "amp_veltrack" };
+    const juce::String ampegRelease { "ampeg_release" };
+    const juce::String offset { "offset" };
+    const juce::String trigger { "trigger" };
+    const juce::String sample { "sample" };
+};
+
+const OpcodeNames& opcodeNames()
+{
+    static const OpcodeNames names;
+    return names;
+}
+
 Region makeRegion (const RegionOpcodes& opcodes, int sampleIndex)
 {
-    const auto key = opcodes.getNote ("key", -1);
+    const auto& names = opcodeNames();
+    const auto key = opcodes.getNote (names.key, -1);
     const auto keyGiven = key >= 0;
-    const auto lokeyAsRead = opcodes.getNote ("lokey", keyGiven ? key : 0);
-    const auto hikeyAsRead = opcodes.getNote ("hikey", keyGiven ? key : 127);
-    const auto trigger = opcodes.get ("trigger");
+    const auto lokeyAsRead = opcodes.getNote (names.lokey, keyGiven ? key : 0);
+    const auto hikeyAsRead = opcodes.getNote (names.hikey, keyGiven ? key : 127);
+    const auto trigger = opcodes.get (names.trigger);
 
     Region r;
     r.lokey = juce::jlimit (0, 127, lokeyAsRead);
     r.hikey = juce::jmin (127, juce::jmax (r.lokey, hikeyAsRead));
-    r.lovel = truncateToInt (opcodes.getFloat ("lovel", 1.0f));
-    r.hivel = truncateToInt (opcodes.getFloat ("hivel", 127.0f));
-    r.lorand = opcodes.getFloat ("lorand", 0.0f);
-    r.hirand = opcodes.getFloat ("hirand", 1.0f);
-    r.seqLength = juce::jmax (1, truncateToInt (opcodes.getFloat ("seq_length", 1.0f)));
-    r.seqPosition = juce::jmax (1, truncateToInt (opcodes.getFloat ("seq_position", 1.0f)));
-    r.group = truncateToInt (opcodes.getFloat ("group", 0.0f));
-    r.offBy = truncateToInt (opcodes.getFloat ("off_by", 0.0f));
-    r.volume = opcodes.getFloat ("volume", 0.0f);
-    r.pan = juce::jlimit (-100.0f, 100.0f, opcodes.getFloat ("pan", 0.0f));
-    r.tune = opcodes.getFloat ("tune", 0.0f);
-    r.transpose = opcodes.getFloat ("transpose", 0.0f);
+    r.lovel = truncateToInt (opcodes.getFloat (names.lovel, 1.0f));
+    r.hivel = truncateToInt (opcodes.getFloat (names.hivel, 127.0f));
+    r.lorand = opcodes.getFloat (names.lorand, 0.0f);
+    r.hirand = opcodes.getFloat (names.hirand, 1.0f);
+    r.seqLength = juce::jmax (1, truncateToInt (opcodes.getFloat (names.seqLength, 1.0f)));
+    r.seqPosition = juce::jmax (1, truncateToInt (opcodes.getFloat (names.seqPosition, 1.0f)));
+    r.group = truncateToInt (opcodes.getFloat (names.group, 0.0f));
+    r.offBy = truncateToInt (opcodes.getFloat (names.offBy, 0.0f));
+    r.volume = opcodes.getFloat (names.volume, 0.0f);
+    r.pan = juce::jlimit (-100.0f, 100.0f, opcodes.getFloat (names.pan, 0.0f));
+    r.tune = opcodes.getFloat (names.tune, 0.0f);
+    r.transpose = opcodes.getFloat (names.transpose, 0.0f);
     r.pitchKeycenter = juce::jlimit (-maxKeycenterDistance, maxKeycenterDistance,
-                                     opcodes.getNote ("pitch_keycenter", keyGiven ? key : lokeyAsRead));
-    r.pitchKeytrack = opcodes.getFloat ("pitch_keytrack", keyGiven ? 0.0f : 100.0f);
-    r.ampVeltrack = juce::jlimit (0.0f, 1.0f, opcodes.getFloat ("amp_veltrack", 100.0f) / 100.0f);
-    r.ampegRelease = opcodes.getFloat ("ampeg_release", 0.0f);
-    r.offset = juce::jmax ((juce::int64) 0, truncateToInt64 (opcodes.getFloat ("offset", 0.0f)));
+                                     opcodes.getNote (names.pitchKeycenter, keyGiven ? key : lokeyAsRead));
+    r.pitchKeytrack = opcodes.getFloat (names.pitchKeytrack, keyGiven ? 0.0f : 100.0f);
+    r.ampVeltrack = juce::jlimit (0.0f, 1.0f, opcodes.getFloat (names.ampVeltrack, 100.0f) / 100.0f);
+    r.ampegRelease = opcodes.getFloat (names.ampegRelease, 0.0f);
+    r.offset = juce::jmax ((juce::int64) 0, truncateToInt64 (opcodes.getFloat (names.offset, 0.0f)));
     r.attackTrigger = trigger.isEmpty() || trigger.equalsIgnoreCase ("attack");
     r.sampleIndex = sampleIndex;
     return r;
@@ -268,13 +305,15 @@ std::unique_ptr<SampleBuffer> readSample (const juce::File& file)
         if (! format->canHandleFile (file))
             continue;
 
-        auto stream = file.createInputStream();
+        auto fileStream = file.createInputStream();
 
-        if (stream == nullptr)
+        if (fileStream == nullptr)
             continue;
 
-        const auto fileSize = stream->getTotalLength();
-        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+        // Readers ask for a few kilobytes at a time; one large buffer saves most of the system calls.
+        const auto fileSize = fileStream->getTotalLength();
+        auto* stream = new juce::BufferedInputStream (fileStream.release(), readBufferSize, true);
+        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream, true));
 
         if (reader != nullptr)
             return decodeSample (*reader, format->isCompressed(), fileSize);
@@ -365,7 +404,7 @@ std::unique_ptr<Kit> loadKit (const KitInfo& info, juce::String& error, const st
             return false;
         }
 
-        const auto sampleText = opcodes.get ("sample").replaceCharacter ('\\', '/');
+        const auto sampleText = opcodes.get (opcodeNames().sample).replaceCharacter ('\\', '/');
 
         if (sampleText.isEmpty() || sampleText.startsWithChar ('*'))
             return true;

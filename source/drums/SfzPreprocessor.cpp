@@ -1,9 +1,11 @@
 #include "SfzPreprocessor.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace drums
@@ -12,8 +14,31 @@ namespace
 {
 constexpr int maxIncludeDepth = 5;
 
-// The whole file as UTF-8 (byte-order marks and UTF-16 handled as juce::String reads text), or
-// nothing when it is not a readable regular file of at most `maxBytes`.
+// The text of a file as UTF-8, read the way juce::String reads text data: UTF-16 with a byte-order
+// mark is converted, a UTF-8 byte-order mark skipped, other bytes that are not UTF-8 are taken as
+// Windows-1252, and the text ends at the first zero byte.
+std::string decodeText (std::string bytes)
+{
+    const auto* data = reinterpret_cast<const juce::uint8*> (bytes.data());
+    const auto size = bytes.size();
+
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)
+                      || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data)))
+        return juce::String::createStringFromData (data, (int) size).toStdString();
+
+    const auto start = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data) ? (size_t) 3 : (size_t) 0;
+    const auto end = std::min (bytes.find ('\0', start), size);
+
+    if (size == 1 || ! juce::CharPointer_UTF8::isValidString (bytes.data() + start, (int) (end - start)))
+        return juce::String::createStringFromData (data, (int) size).toStdString();
+
+    bytes.resize (end);
+    bytes.erase (0, start);
+    return bytes;
+}
+
+// The whole file as UTF-8 text, or nothing when it is not a readable regular file of at most
+// `maxBytes` (pipes and devices would block or never end).
 std::unique_ptr<std::string> readTextFile (const juce::File& file, std::size_t maxBytes)
 {
     if (! isRegularFile (file))
@@ -29,18 +54,24 @@ std::unique_ptr<std::string> readTextFile (const juce::File& file, std::size_t m
     if (size < 0 || (std::size_t) size > maxBytes)
         return {};
 
-    juce::MemoryBlock bytes;
+    std::string bytes ((size_t) size, '\0');
 
-    if (size > 0 && in.readIntoMemoryBlock (bytes, size) != (size_t) size)
+    for (size_t done = 0; done < bytes.size();)
+    {
+        const auto numRead = in.read (bytes.data() + done, (int) (bytes.size() - done));
+
+        if (numRead <= 0)
+            return {};
+
+        done += (size_t) numRead;
+    }
+
+    auto text = std::make_unique<std::string> (decodeText (std::move (bytes)));
+
+    if (text->size() > maxBytes)
         return {};
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
-    auto utf8 = std::make_unique<std::string> (text.toRawUTF8());
-
-    if (utf8->size() > maxBytes)
-        return {};
-
-    return utf8;
+    return text;
 }
 
 // Drops "//" line comments (the line break stays) and "/* */" block comments, wherever they are.
@@ -163,11 +194,25 @@ public:
                     return define (trimmed, defines, defineIndexByName);
             }
 
-            std::string line (start, end);
+            const std::string_view original (start, (size_t) (end - start));
+            auto firstMatch = defines.begin();
 
-            for (const auto& d : defines)
+            while (firstMatch != defines.end() && original.find (firstMatch->name) == std::string_view::npos)
+                ++firstMatch;
+
+            if (firstMatch == defines.end())
             {
-                replaceAll (line, d.name, d.value);
+                if (fits (original.size() + 1))
+                    output.append (original).push_back ('\n');
+
+                return;
+            }
+
+            std::string line (original);
+
+            for (auto d = firstMatch; d != defines.end(); ++d)
+            {
+                replaceAll (line, d->name, d->value);
 
                 if (! fits (line.size()))
                     return; // a line that would blow past the limit is dropped
@@ -296,7 +341,10 @@ juce::String preprocessSfz (const juce::File& file, int depth, std::size_t maxBy
     Preprocessor preprocessor (maxBytes);
 
     if (const auto* text = preprocessor.takeText (file))
+    {
+        preprocessor.output.reserve (text->size() + text->size() / 4);
         preprocessor.process (*text, file.getParentDirectory(), juce::jmax (0, depth));
+    }
 
     const auto& output = preprocessor.output;
     return output.empty() ? juce::String() : juce::String::fromUTF8 (output.data(), (int) output.size());
