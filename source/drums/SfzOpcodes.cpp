@@ -30,6 +30,9 @@ CodePoints toCodePoints (const juce::String& text)
 
 juce::String makeString (const CodePoints& text, int start, int end)
 {
+    if (start >= end)
+        return {};
+
     return juce::String (juce::CharPointer_UTF32 (text.data() + start), juce::CharPointer_UTF32 (text.data() + end));
 }
 
