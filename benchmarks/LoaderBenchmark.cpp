@@ -67,6 +67,33 @@ void preprocessKitText (benchmark::State& state)
 }
 BENCHMARK (preprocessKitText)->Unit (benchmark::kMillisecond);
 
+// A generated file with 20000 defines and 20000 lines that use them: lines pay for the defines
+// they name, not for every define of the file.
+void preprocessManyDefines (benchmark::State& state)
+{
+    static testkits::TemporaryFolder folder ("rumbelkant-bench-defines");
+    static const juce::File file = []
+    {
+        juce::String text;
+
+        for (int i = 0; i < 20000; ++i)
+            text << "#define $NAME" << i << " " << i << "\n";
+
+        for (int i = 0; i < 20000; ++i)
+            text << "<region> sample=hit.wav key=$NAME" << i % 100 << " lovel=$NAME" << (i * 7) % 20000 << "\n";
+
+        return testkits::writeTextFile (folder.getChildFile ("defines.sfz"), text);
+    }();
+
+    const auto bytesPerText = (double) file.getSize();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (drums::preprocessSfz (file, 0));
+
+    state.counters["MB/s"] = benchmark::Counter (bytesPerText * (double) state.iterations() / 1.0e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK (preprocessManyDefines)->Unit (benchmark::kMillisecond);
+
 void parseKitOf2000Regions (benchmark::State& state)
 {
     const auto info = testkits::kitInfoFor (sfzKit());

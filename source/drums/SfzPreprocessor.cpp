@@ -1,11 +1,14 @@
 #include "SfzPreprocessor.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace drums
@@ -115,18 +118,16 @@ std::string removeComments (const std::string& text)
     return result;
 }
 
-struct Define
-{
-    std::string name;
-    std::string value;
-};
+enum class Replacement { none, done, tooLong };
 
-void replaceAll (std::string& line, const std::string& name, const std::string& value)
+// Replaces every occurrence of `name`, left to right, continuing behind each inserted value; gives
+// up as soon as the line grows past maxLength.
+Replacement replaceAll (std::string& line, const std::string& name, const std::string& value, std::size_t maxLength)
 {
     auto found = line.find (name);
 
     if (found == std::string::npos)
-        return;
+        return Replacement::none;
 
     std::string result;
     std::size_t copyFrom = 0;
@@ -134,14 +135,169 @@ void replaceAll (std::string& line, const std::string& name, const std::string& 
     while (found != std::string::npos)
     {
         result.append (line, copyFrom, found - copyFrom);
+
+        if (result.size() + value.size() > maxLength)
+            return Replacement::tooLong;
+
         result += value;
         copyFrom = found + name.size();
         found = line.find (name, copyFrom);
     }
 
     result.append (line, copyFrom, std::string::npos);
+
+    if (result.size() > maxLength)
+        return Replacement::tooLong;
+
     line.swap (result);
+    return Replacement::done;
 }
+
+// The "#define" entries of one file, in the order their names were first defined. Names are matched
+// case-insensitively when set and case-sensitively when applied. A tree of the names finds the
+// entries that occur in a line in one pass over it, so lines pay for the defines they use, not for
+// every define of the file.
+class DefineTable
+{
+public:
+    void set (const juce::String& name, const juce::String& value)
+    {
+        const auto key = name.toUpperCase();
+        const auto existing = indexByKey.find (key);
+
+        if (existing != indexByKey.end())
+        {
+            entries[existing->second].value = value.toStdString();
+            return;
+        }
+
+        const auto index = (int) entries.size();
+        indexByKey.emplace (key, (size_t) index);
+        entries.push_back ({ name.toStdString(), value.toStdString() });
+        addToTree (entries.back().name, index);
+    }
+
+    enum class Expansion { unchanged, expanded, tooLong };
+
+    // Applies every entry in table order: each one to the result of those before it. A line that
+    // grows past maxLength is given up.
+    Expansion expand (std::string_view original, std::string& line, std::size_t maxLength) const
+    {
+        if (entries.empty())
+            return Expansion::unchanged;
+
+        auto pending = entriesIn (original, -1);
+
+        if (pending.empty())
+            return Expansion::unchanged;
+
+        line.assign (original);
+
+        for (size_t next = 0; next < pending.size();)
+        {
+            const auto index = pending[next++];
+            const auto& entry = entries[(size_t) index];
+            const auto replacement = replaceAll (line, entry.name, entry.value, maxLength);
+
+            if (replacement == Replacement::none)
+                continue;
+
+            if (replacement == Replacement::tooLong)
+                return Expansion::tooLong;
+
+            // The inserted values may hold names of later entries.
+            pending = entriesIn (line, index);
+            next = 0;
+        }
+
+        return Expansion::expanded;
+    }
+
+private:
+    struct Entry
+    {
+        std::string name;
+        std::string value;
+    };
+
+    static std::uint64_t edgeKey (int node, char c) noexcept
+    {
+        return ((std::uint64_t) (std::uint32_t) node << 8) | (std::uint64_t) (unsigned char) c;
+    }
+
+    int childOf (int node, char c) const
+    {
+        if (node == 0)
+            return rootChildren[(unsigned char) c];
+
+        const auto edge = children.find (edgeKey (node, c));
+        return edge != children.end() ? edge->second : -1;
+    }
+
+    void addToTree (const std::string& name, int index)
+    {
+        int node = 0;
+
+        for (const auto c : name)
+        {
+            auto child = childOf (node, c);
+
+            if (child < 0)
+            {
+                child = (int) entryAtNode.size();
+                entryAtNode.push_back (-1);
+
+                if (node == 0)
+                    rootChildren[(unsigned char) c] = child;
+                else
+                    children.emplace (edgeKey (node, c), child);
+            }
+
+            node = child;
+        }
+
+        entryAtNode[(size_t) node] = index;
+    }
+
+    // The indexes of the entries after `after` whose names occur in the text, ascending.
+    std::vector<int> entriesIn (std::string_view text, int after) const
+    {
+        std::vector<int> found;
+
+        for (size_t start = 0; start < text.size(); ++start)
+        {
+            int node = 0;
+
+            for (auto i = start; i < text.size(); ++i)
+            {
+                node = childOf (node, text[i]);
+
+                if (node < 0)
+                    break;
+
+                if (entryAtNode[(size_t) node] > after)
+                    found.push_back (entryAtNode[(size_t) node]);
+            }
+        }
+
+        std::sort (found.begin(), found.end());
+        found.erase (std::unique (found.begin(), found.end()), found.end());
+        return found;
+    }
+
+    std::vector<Entry> entries;
+    std::map<juce::String, size_t> indexByKey;
+    std::array<int, 256> rootChildren = makeEmptyRoot();
+    std::unordered_map<std::uint64_t, int> children; // below the root
+    std::vector<int> entryAtNode { -1 };              // node 0 is the root
+
+    static std::array<int, 256> makeEmptyRoot()
+    {
+        std::array<int, 256> root;
+        root.fill (-1);
+        return root;
+    }
+};
 
 // One call of preprocessSfz with everything it includes. All files share one budget for the text
 // taken in and one for the result; a file read once is reused for further includes of it.
@@ -178,8 +334,8 @@ public:
         }
 
         const auto stripped = removeComments (text);
-        std::vector<Define> defines;
-        std::map<juce::String, std::size_t> defineIndexByName;
+        DefineTable defines;
+        std::string expanded;
 
         forEachLine (stripped, [&] (const char* start, const char* end)
         {
@@ -191,50 +347,38 @@ public:
                     return include (trimmed, folder, depth);
 
                 if (trimmed.startsWith ("#define"))
-                    return define (trimmed, defines, defineIndexByName);
+                    return define (trimmed, defines);
             }
 
             const std::string_view original (start, (size_t) (end - start));
-            auto firstMatch = defines.begin();
 
-            while (firstMatch != defines.end() && original.find (firstMatch->name) == std::string_view::npos)
-                ++firstMatch;
-
-            if (firstMatch == defines.end())
+            switch (defines.expand (original, expanded, spaceLeft()))
             {
-                if (fits (original.size() + 1))
-                    output.append (original).push_back ('\n');
-
-                return;
+                case DefineTable::Expansion::unchanged: return appendLine (original);
+                case DefineTable::Expansion::expanded:  return appendLine (expanded);
+                case DefineTable::Expansion::tooLong:   return; // a line that would blow past the limit is dropped
             }
-
-            std::string line (original);
-
-            for (auto d = firstMatch; d != defines.end(); ++d)
-            {
-                replaceAll (line, d->name, d->value);
-
-                if (! fits (line.size()))
-                    return; // a line that would blow past the limit is dropped
-            }
-
-            line += '\n';
-            append (line.data(), line.size());
         });
     }
 
     std::string output;
 
 private:
-    bool fits (std::size_t numBytes) const noexcept
+    std::size_t spaceLeft() const noexcept
     {
-        return output.size() <= maxBytes && numBytes <= maxBytes - output.size();
+        return output.size() < maxBytes ? maxBytes - output.size() : 0;
     }
 
     void append (const char* data, std::size_t numBytes)
     {
-        if (fits (numBytes))
+        if (numBytes <= spaceLeft())
             output.append (data, numBytes);
+    }
+
+    void appendLine (std::string_view line)
+    {
+        if (line.size() < spaceLeft())
+            output.append (line).push_back ('\n');
     }
 
     // Calls `handleLine` with each line, split at "\n", "\r\n" and a lone "\r" the way
@@ -298,27 +442,14 @@ private:
         }
     }
 
-    static void define (const juce::String& line, std::vector<Define>& defines,
-                        std::map<juce::String, std::size_t>& indexByName)
+    static void define (const juce::String& line, DefineTable& defines)
     {
         juce::StringArray tokens;
         tokens.addTokens (line, " \t", "");
         tokens.removeEmptyStrings (true);
 
-        if (tokens.size() < 3)
-            return;
-
-        const auto key = tokens[1].toUpperCase(); // names match case-insensitively
-        const auto existing = indexByName.find (key);
-
-        if (existing != indexByName.end())
-        {
-            defines[existing->second].value = tokens[2].toStdString();
-            return;
-        }
-
-        indexByName.emplace (key, defines.size());
-        defines.push_back ({ tokens[1].toStdString(), tokens[2].toStdString() });
+        if (tokens.size() >= 3)
+            defines.set (tokens[1], tokens[2]);
     }
 
     const std::size_t maxBytes;
