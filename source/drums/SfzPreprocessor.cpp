@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,7 +62,7 @@ std::unique_ptr<std::string> readTextFile (const juce::File& file, std::size_t m
 
     for (size_t done = 0; done < bytes.size();)
     {
-        const auto numRead = in.read (bytes.data() + done, (int) (bytes.size() - done));
+        const auto numRead = in.read (bytes.data() + done, (int) std::min (bytes.size() - done, (size_t) 1 << 30));
 
         if (numRead <= 0)
             return {};
@@ -469,7 +470,7 @@ bool isRegularFile (const juce::File& file)
 
 juce::String preprocessSfz (const juce::File& file, int depth, std::size_t maxBytes)
 {
-    Preprocessor preprocessor (maxBytes);
+    Preprocessor preprocessor (std::min (maxBytes, (std::size_t) std::numeric_limits<int>::max()));
 
     if (const auto* text = preprocessor.takeText (file))
     {

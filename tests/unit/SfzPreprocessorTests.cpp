@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 struct TextCase
@@ -70,6 +73,28 @@ const TextCase textCases[] = {
 
 INSTANTIATE_TEST_SUITE_P (Rules, PreprocessorText, ::testing::ValuesIn (textCases),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (Preprocessor, TextEncodingsAreReadLikeJuceText)
+{
+    testkits::TemporaryFolder temp;
+    const auto file = temp.getChildFile ("kit.sfz");
+
+    const std::pair<std::vector<unsigned char>, const char*> cases[] = {
+        { { 0xef, 0xbb, 0xbf, 'a', '\n', 'b' }, "a\nb\n" },                       // UTF-8 with byte-order mark
+        { { 0xff, 0xfe, 'a', 0, '\n', 0, 0xe4, 0 }, "a\n\xc3\xa4\n" },            // UTF-16 little-endian
+        { { 0xfe, 0xff, 0, 'a', 0, '\r', 0, '\n', 0, 'b' }, "a\nb\n" },           // UTF-16 big-endian
+        { { 'K', 'l', 0xe4, 'n', 'g' }, "Kl\xc3\xa4ng\n" },                        // Windows-1252
+        { { 'a', '\n', 'b', 0, '\n', 'c' }, "a\nb\n" },                           // ends at a zero byte
+    };
+
+    for (const auto& [bytes, expected] : cases)
+    {
+        SCOPED_TRACE (expected);
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_EQ (drums::preprocessSfz (file, 0), juce::String::fromUTF8 (expected));
+        EXPECT_EQ (drums::preprocessSfz (file, 0), juce::StringArray::fromLines (file.loadFileAsString()).joinIntoString ("\n") + "\n");
+    }
+}
 
 TEST (Preprocessor, IncludesAreRelativeToTheIncludingFile)
 {
