@@ -9,6 +9,8 @@
 #include "drums/KitDiscovery.h"
 #include "drums/KitLoader.h"
 
+#include <utility>
+
 void RumbelkantProcessor::selectKit (const drums::KitInfo& info)
 {
     // FIFOs and devices pass existsAsFile and would never end reading: only regular files are kits.
@@ -49,12 +51,17 @@ void RumbelkantProcessor::loadJob (const drums::KitInfo& info, int generation)
     if (loadGeneration.load() != generation)
         return;
 
-    // Kits let go of here are destroyed after leaving the spin lock, so the audio thread's try
-    // fails only for the few moves inside it.
-    std::shared_ptr<drums::Kit> retired, neverAdopted;
+    // Kits this load lets go of are destroyed at the very end, outside both locks: freeing a big kit
+    // takes a while, and neither the audio thread's try nor the editor's reads should wait for it.
+    std::shared_ptr<drums::Kit> retired, neverAdopted, previousUiKit;
 
     {
         const juce::SpinLock::ScopedLockType sl (pendingLock);
+
+        // Asked again under the lock: a selection made while this job waited for it wins.
+        if (loadGeneration.load() != generation)
+            return;
+
         retired = std::move (retiredKit);
 
         if (kit != nullptr)
@@ -64,15 +71,12 @@ void RumbelkantProcessor::loadJob (const drums::KitInfo& info, int generation)
         }
     }
 
-    retired.reset();
-    neverAdopted.reset();
-
     {
         const juce::ScopedLock sl (kitLock);
 
         if (kit != nullptr)
         {
-            uiKit = kit;
+            previousUiKit = std::exchange (uiKit, kit);
             statusMessage.clear();
         }
         else

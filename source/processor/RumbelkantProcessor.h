@@ -98,7 +98,7 @@ private:
     std::shared_ptr<drums::Kit> activeKit;
     std::shared_ptr<drums::Kit> retiredKit;
 
-    juce::dsp::Convolution room;
+    juce::dsp::Convolution room { juce::dsp::Convolution::NonUniform { 512 } };
     juce::AudioBuffer<float> roomBuffer;
     juce::SmoothedValue<float> outputGain;
     juce::SmoothedValue<float> roomMix;

@@ -1,0 +1,225 @@
+// The whole audio callback as a host calls it, and how long a selected kit takes to reach the audio
+// thread.
+
+#include "processor/RumbelkantProcessor.h"
+
+#include "../tests/unit/TestKits.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+constexpr double outputRate = 48000.0;
+constexpr int numNotes = 32;
+constexpr int hitsPerNote = 4;
+
+// 32 stereo 44.1 kHz samples of eight seconds, one per note from 35 on, each a quiet tone of its own
+// pitch: every voice is resampled and none ends while the benchmark plays it.
+const juce::File& longSampleKit()
+{
+    static testkits::TemporaryFolder folder ("rumbelkant-bench-voices");
+    static const juce::File kitFile = []
+    {
+        constexpr double sampleRate = 44100.0;
+        constexpr int frames = 8 * 44100;
+        juce::String sfz;
+        juce::AudioBuffer<float> sound (2, frames);
+
+        for (int i = 0; i < numNotes; ++i)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int k = 0; k < frames; ++k)
+                    sound.setSample (channel, k, 0.02f * std::sin (0.002f * (float) (k * (i + 3 + channel))));
+
+            const auto file = folder.getChildFile ("note" + juce::String (i) + ".wav");
+            std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+                file.createOutputStream().release(), sampleRate, 2, 16, {}, 0));
+            writer->writeFromAudioSampleBuffer (sound, 0, frames);
+            sfz << "<region> sample=" << file.getFileName() << " key=" << 35 + i << "\n";
+        }
+
+        return testkits::writeKit (folder.getFolder(), sfz);
+    }();
+
+    return kitFile;
+}
+
+// The 200 stereo 48 kHz 24-bit WAV samples of three seconds that the loader's benchmark reads.
+const juce::File& twoHundredSampleKit()
+{
+    static testkits::TemporaryFolder folder ("rumbelkant-bench-adoption");
+    static const juce::File kitFile = []
+    {
+        juce::String sfz;
+
+        for (int i = 0; i < 200; ++i)
+        {
+            const auto name = "s" + juce::String (i) + ".wav";
+            testkits::writeSample (folder.getChildFile (name), 3 * 48000, 2, 48000.0, 24);
+            sfz << "<region> sample=" << name << " key=" << 24 + i % 100 << "\n";
+        }
+
+        return testkits::writeKit (folder.getFolder(), sfz);
+    }();
+
+    return kitFile;
+}
+
+// Feeds blocks at the pace of a 64-frame audio device until the audio thread plays a kit of this file
+// other than `previous`; false after 60 seconds. `published` becomes the moment the load was seen to end.
+bool playUntilAdopted (RumbelkantProcessor& processor, const drums::Kit* previous, const juce::File& sfzFile,
+                       std::chrono::steady_clock::time_point* published = nullptr)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    bool loadEnded = false;
+
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (! loadEnded && ! processor.loading)
+        {
+            loadEnded = true;
+
+            if (published != nullptr)
+                *published = std::chrono::steady_clock::now();
+        }
+
+        processor.processBlock (buffer, midi);
+        const auto* kit = processor.engine.getKit();
+
+        if (kit != nullptr && kit != previous && kit->info.sfzFile == sfzFile)
+            return true;
+
+        std::this_thread::sleep_for (std::chrono::microseconds (1333));
+    }
+
+    return false;
+}
+
+int countSoundingVoices (const RumbelkantProcessor& processor)
+{
+    int count = 0;
+
+    for (const auto& voice : processor.engine.getVoices())
+        count += voice.active ? 1 : 0;
+
+    return count;
+}
+
+// The whole processBlock with 128 sounding voices (or none, to show what the room and the output stage
+// cost alone) and the room at 0.2 (its default), reported as multiples of real time, with the slowest
+// block of the run.
+void processBlockWithVoices (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const bool withVoices = state.range (1) != 0;
+    RumbelkantProcessor processor;
+    auto* room = processor.parameters.getParameter ("room");
+    room->setValueNotifyingHost (room->convertTo0to1 (0.2f));
+    processor.prepareToPlay (outputRate, blockSize);
+    processor.selectKit (testkits::kitInfoFor (longSampleKit()));
+
+    if (! playUntilAdopted (processor, nullptr, longSampleKit()))
+    {
+        state.SkipWithError ("the kit did not load");
+        return;
+    }
+
+    processor.prepareToPlay (outputRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    auto hitEveryNote = [&]
+    {
+        for (int note = 35; note < 35 + numNotes; ++note)
+            for (int hit = 0; hit < hitsPerNote; ++hit)
+                midi.addEvent (juce::MidiMessage::noteOn (10, note, (juce::uint8) 100), hit);
+    };
+
+    if (withVoices)
+        hitEveryNote();
+
+    processor.processBlock (buffer, midi);
+
+    if (countSoundingVoices (processor) != (withVoices ? drums::DrumEngine::numVoices : 0))
+    {
+        state.SkipWithError ("not every voice sounds");
+        return;
+    }
+
+    // The samples last about 8.7 s at this rate: hit again every 6 s so that all voices keep sounding.
+    const int framesBetweenHits = (int) (6.0 * outputRate);
+    int framesSinceHits = 0;
+    double worstSeconds = 0.0, totalSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        if (withVoices && framesSinceHits >= framesBetweenHits)
+        {
+            hitEveryNote();
+            framesSinceHits = 0;
+        }
+
+        const auto start = std::chrono::steady_clock::now();
+        processor.processBlock (buffer, midi);
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+        worstSeconds = std::max (worstSeconds, seconds);
+        totalSeconds += seconds;
+        framesSinceHits += blockSize;
+    }
+
+    const auto blockSeconds = blockSize / outputRate;
+    state.counters["xRealTime"] = (double) state.iterations() * blockSeconds / totalSeconds;
+    state.counters["worstBlock_us"] = worstSeconds * 1.0e6;
+    state.counters["worstBlock_xRealTime"] = blockSeconds / worstSeconds;
+    state.counters["voices"] = countSoundingVoices (processor);
+}
+BENCHMARK (processBlockWithVoices)
+    ->ArgNames ({ "frames", "voices" })
+    ->Args ({ 32, 128 })->Args ({ 64, 128 })->Args ({ 512, 128 })
+    ->Args ({ 32, 0 })->Args ({ 64, 0 })->Args ({ 512, 0 })
+    ->Unit (benchmark::kMicrosecond);
+
+// From a selection on the message thread to the first audio block that plays the kit: parsing and
+// reading 200 samples on the loader thread, then the hand-over, with an audio device running 64-frame
+// blocks. The time counted ends with the adopting block.
+void selectionToAdoption200Samples (benchmark::State& state)
+{
+    const auto info = testkits::kitInfoFor (twoHundredSampleKit());
+    RumbelkantProcessor processor;
+    processor.prepareToPlay (outputRate, 64);
+
+    double handOverSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto* previous = processor.engine.getKit();
+        const auto start = std::chrono::steady_clock::now();
+        auto published = start;
+        processor.selectKit (info);
+
+        if (! playUntilAdopted (processor, previous, info.sfzFile, &published))
+        {
+            state.SkipWithError ("the kit did not arrive");
+            break;
+        }
+
+        // A kit adopted before the end of its load was seen took no time to hand over.
+        const auto adopted = std::chrono::steady_clock::now();
+        state.SetIterationTime (std::chrono::duration<double> (adopted - start).count());
+
+        if (published > start)
+            handOverSeconds += std::chrono::duration<double> (adopted - published).count();
+    }
+
+    // From the end of the load to the adopting block: at most about one block period.
+    state.counters["handOver_ms"] = 1000.0 * handOverSeconds / (double) std::max<benchmark::IterationCount> (1, state.iterations());
+}
+BENCHMARK (selectionToAdoption200Samples)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+} // namespace

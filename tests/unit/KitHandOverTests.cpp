@@ -1,0 +1,394 @@
+#include "AllocationCounter.h"
+#include "ProcessorTestSupport.h"
+
+#include <atomic>
+#include <thread>
+
+#if JUCE_LINUX || JUCE_MAC
+ #include <sys/stat.h>
+#endif
+
+using namespace proctest;
+
+namespace
+{
+const juce::String noSamplesReadable = "Keines der Samples konnte gelesen werden.";
+
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+// A kit whose only region names a sample that is not there: its load fails.
+juce::String brokenSfz() { return "<region> sample=missing.wav key=36\n"; }
+
+// A kit of many regions, each with its own sample, so that its load takes a while.
+std::vector<int> manyNotes (int count)
+{
+    std::vector<int> notes;
+
+    for (int i = 0; i < count; ++i)
+        notes.push_back (20 + i);
+
+    return notes;
+}
+
+// Runs processBlock on a thread of its own, as a host's audio thread does, counting its allocations.
+class AudioThread
+{
+public:
+    explicit AudioThread (RumbelkantProcessor& p) : processor (p)
+    {
+        adopted.reserve (1000);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        keepRunning = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    // True once the audio thread plays the kit the loader published last, with this id. The playing
+    // kit is only compared, never followed: a kit it left may be gone already.
+    bool waitUntilPlaying (const juce::String& kitId, double timeoutSeconds = 60.0) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
+
+        while (juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            const auto published = processor.getKit();
+
+            if (published != nullptr && published->info.id == kitId && published.get() == playing.load()
+                && ! processor.loading)
+                return true;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        return false;
+    }
+
+    // The id of every kit the audio thread switched to, in order (read after stop).
+    std::vector<juce::String> adopted;
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        midi.ensureSize (256);
+        const drums::Kit* last = nullptr;
+        int block = 0;
+
+        while (keepRunning)
+        {
+            if (++block % 8 == 0)
+                midi.addEvent (noteOn (20 + block % 24), block % 64);
+
+            {
+                const allocationCounter::ScopedCount counting;
+                processor.processBlock (buffer, midi);
+            }
+
+            const auto* kit = processor.engine.getKit();
+
+            if (kit != last && kit != nullptr)
+                adopted.push_back (kit->info.id);
+
+            last = kit;
+            playing = kit;
+            std::this_thread::yield();
+        }
+    }
+
+    RumbelkantProcessor& processor;
+    std::atomic<bool> keepRunning { true };
+    std::atomic<const drums::Kit*> playing { nullptr };
+    std::thread thread;
+};
+} // namespace
+
+TEST (KitHandOver, ASelectedKitLoadsOnTheLoaderThreadAndReachesTheAudioThread)
+{
+    GeneratedKit kit { { 36, 38 } };
+    RumbelkantProcessor processor;
+    processor.selectKit (kit.getInfo());
+
+    EXPECT_TRUE (processor.loading);
+    EXPECT_EQ (processor.getCurrentKitInfo().id, kit.getId());
+    EXPECT_EQ (processor.parameters.state["kitId"].toString(), "user:" + kit.getSfz().getFullPathName());
+    EXPECT_EQ (processor.parameters.state["kitPath"].toString(), kit.getSfz().getFullPathName());
+
+    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    ASSERT_NE (processor.getKit(), nullptr);
+    EXPECT_EQ (processor.getKit().get(), getPlayingKit (processor));
+    EXPECT_EQ (processor.getStatusMessage(), "");
+    EXPECT_FALSE (processor.loading);
+}
+
+TEST (KitHandOver, OnlyRegularFilesAreKits)
+{
+    GeneratedKit kit { { 36 } };
+    const auto folder = kit.folder;
+    std::vector<juce::File> notKits { folder.getChildFile ("missing.sfz"), folder, juce::File() };
+
+#if JUCE_LINUX || JUCE_MAC
+    const auto fifo = folder.getChildFile ("fifo.sfz");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (fifo.existsAsFile());
+    notKits.push_back (fifo);
+#endif
+#if JUCE_LINUX
+    notKits.push_back (juce::File ("/dev/zero"));
+#endif
+
+    RumbelkantProcessor processor;
+    processor.selectKit (kit.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+
+    for (const auto& file : notKits)
+    {
+        SCOPED_TRACE (file.getFullPathName());
+        const int generation = processor.loadGeneration;
+
+        processor.selectKit (drums::makeUserKitInfo (file));
+
+        EXPECT_EQ (processor.loadGeneration, generation);
+        EXPECT_FALSE (processor.loading);
+        EXPECT_EQ (processor.getCurrentKitInfo().id, kit.getId());
+        EXPECT_EQ (processor.parameters.state["kitId"].toString(), kit.getId());
+    }
+}
+
+TEST (KitHandOver, FindKitLooksUpInstalledKitsThenAbsolutePaths)
+{
+    RumbelkantProcessor processor;
+    const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-kit/kit.sfz");
+
+    EXPECT_EQ (processor.findKit ("no such kit", "").id, "");
+    EXPECT_EQ (processor.findKit ("no such kit", "relative/kit.sfz").sfzFile, juce::File());
+
+    const auto user = processor.findKit ("whatever", missing.getFullPathName());
+    EXPECT_EQ (user.id, "user:" + missing.getFullPathName());
+    EXPECT_EQ (user.sfzFile, missing);
+    EXPECT_FALSE (user.installed);
+
+    const int generation = processor.loadGeneration;
+    processor.selectKit (user);
+    EXPECT_EQ (processor.loadGeneration, generation);
+
+    for (const auto& installed : processor.installedKits)
+    {
+        EXPECT_EQ (processor.findKit (installed.id, missing.getFullPathName()).sfzFile, installed.sfzFile);
+        EXPECT_TRUE (processor.findKit (installed.id, "").installed);
+    }
+}
+
+TEST (KitHandOver, AFailedLoadKeepsThePlayingKitAndReleasesTheRetiredOne)
+{
+    GeneratedKit first { { 36 } }, good { { 38 } }, broken { GeneratedKit::SfzText { brokenSfz() } };
+    RumbelkantProcessor processor;
+    ChangeCounter changes;
+    processor.kitChangeBroadcaster.addChangeListener (&changes);
+
+    processor.selectKit (first.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, first.getId()));
+    std::weak_ptr<drums::Kit> firstKit = processor.getKit();
+
+    processor.selectKit (good.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, good.getId()));
+    EXPECT_FALSE (firstKit.expired()) << "parked in the retired slot until the next load ends";
+
+    processor.kitChangeBroadcaster.dispatchPendingMessages();
+    const int changesBefore = changes.count;
+
+    processor.selectKit (broken.getInfo());
+    ASSERT_TRUE (waitUntilLoaded (processor));
+    render (processor, 256, 64);
+
+    EXPECT_EQ (processor.getStatusMessage(), noSamplesReadable);
+    EXPECT_EQ (processor.getCurrentKitInfo().id, broken.getId());
+    ASSERT_NE (processor.getKit(), nullptr);
+    EXPECT_EQ (processor.getKit()->info.id, good.getId());
+    EXPECT_EQ (getPlayingKit (processor)->info.id, good.getId());
+    EXPECT_TRUE (firstKit.expired());
+
+    processor.kitChangeBroadcaster.dispatchPendingMessages();
+    EXPECT_EQ (changes.count, changesBefore + 1);
+
+    // The next good load clears the message.
+    processor.selectKit (first.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, first.getId()));
+    EXPECT_EQ (processor.getStatusMessage(), "");
+    processor.kitChangeBroadcaster.removeChangeListener (&changes);
+}
+
+TEST (KitHandOver, WithoutAudioOnlyTheNewestPublishedKitIsKept)
+{
+    GeneratedKit a { { 36 } }, b { { 38 } };
+    RumbelkantProcessor processor;
+
+    processor.selectKit (a.getInfo());
+    ASSERT_TRUE (waitUntilLoaded (processor));
+    std::weak_ptr<drums::Kit> kitA = processor.getKit();
+    ASSERT_FALSE (kitA.expired());
+
+    processor.selectKit (b.getInfo());
+    ASSERT_TRUE (waitUntilLoaded (processor));
+    EXPECT_TRUE (kitA.expired()) << "destroyed on the loader thread when B replaced it";
+
+    render (processor, 64, 64);
+    ASSERT_NE (getPlayingKit (processor), nullptr);
+    EXPECT_EQ (getPlayingKit (processor)->info.id, b.getId());
+}
+
+TEST (KitHandOver, SelectingTheSameKitAgainLoadsAFreshCopy)
+{
+    GeneratedKit kit { { 36 } };
+    RumbelkantProcessor processor;
+    processor.selectKit (kit.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    const auto* firstCopy = getPlayingKit (processor);
+
+    processor.selectKit (kit.getInfo());
+    ASSERT_TRUE (waitUntilLoaded (processor));
+    render (processor, 64, 64);
+    EXPECT_NE (getPlayingKit (processor), firstCopy);
+    EXPECT_EQ (getPlayingKit (processor)->info.id, kit.getId());
+}
+
+// While the loader holds the lock over the kit slots the audio thread goes on without the new kit; it
+// takes it at the first block after the lock is free.
+TEST (KitHandOver, TheAudioThreadNeverWaitsForTheSlotLock)
+{
+    GeneratedKit a { { 36 } }, b { { 38 } };
+    RumbelkantProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    processor.selectKit (a.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, a.getId()));
+
+    processor.selectKit (b.getInfo());
+    ASSERT_TRUE (waitUntilLoaded (processor));
+
+    std::atomic<bool> done { false };
+
+    auto startBlock = [&]
+    {
+        done = false;
+        return std::thread ([&] {
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+            done = true;
+        });
+    };
+
+    auto waitForBlock = [&]
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+
+        while (! done && juce::Time::getMillisecondCounterHiRes() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        return done.load();
+    };
+
+    auto& lock = processor.getPendingLockForTesting();
+    lock.enter();
+    auto blocked = startBlock();
+    const bool returned = waitForBlock();
+    lock.exit();
+    blocked.join();
+
+    ASSERT_TRUE (returned) << "the block waited for the lock";
+    EXPECT_EQ (getPlayingKit (processor)->info.id, a.getId());
+
+    auto free = startBlock();
+    free.join();
+    EXPECT_EQ (getPlayingKit (processor)->info.id, b.getId());
+}
+
+// Rapid selections while audio runs: a superseded load publishes nothing, the newest one arrives, and
+// the audio thread neither allocates nor frees anything on the way.
+TEST (KitHandOver, RapidSelectionsEndWithTheNewestKitAndNothingFreedOnTheAudioThread)
+{
+    std::vector<std::unique_ptr<GeneratedKit>> kits;
+
+    for (int i = 0; i < 4; ++i)
+        kits.push_back (std::make_unique<GeneratedKit> (manyNotes (24), 4800));
+
+    GeneratedKit broken { GeneratedKit::SfzText { brokenSfz() } };
+    RumbelkantProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+
+    allocationCounter::resetCounts();
+    AudioThread audio (processor);
+    std::vector<juce::String> expectedAdoptions;
+
+    auto selectInQuickSuccession = [&] (int round)
+    {
+        for (int i = 0; i < 7; ++i)
+            processor.selectKit (i % 3 == 2 ? broken.getInfo() : kits[(size_t) (round + i + 1) % kits.size()]->getInfo());
+
+        processor.selectKit (kits[(size_t) round % kits.size()]->getInfo());
+    };
+
+    // Holding the slot lock through the selections makes every load but the last one end while it is
+    // already superseded, whatever the timing: exactly one kit per round may publish.
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto& last = *kits[(size_t) round % kits.size()];
+        auto& lock = processor.getPendingLockForTesting();
+
+        lock.enter();
+        selectInQuickSuccession (round);
+        lock.exit();
+
+        ASSERT_TRUE (audio.waitUntilPlaying (last.getId()));
+        EXPECT_EQ (processor.getStatusMessage(), "");
+        EXPECT_EQ (processor.getKit()->info.id, last.getId());
+        expectedAdoptions.push_back (last.getId());
+    }
+
+    // The same without the lock, as a user clicking through the kit menu would.
+    selectInQuickSuccession (6);
+    ASSERT_TRUE (audio.waitUntilPlaying (kits[2]->getId()));
+    EXPECT_EQ (processor.getStatusMessage(), "");
+
+    audio.stop();
+    EXPECT_FALSE (processor.loading);
+
+    const auto counts = allocationCounter::getCounts();
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.frees, 0);
+
+    // A kit found at start-up may have played before the first round.
+    std::vector<juce::String> adoptions;
+
+    for (const auto& id : audio.adopted)
+        if (! adoptions.empty() || id == expectedAdoptions.front())
+            adoptions.push_back (id);
+
+    ASSERT_GE (adoptions.size(), expectedAdoptions.size() + 1);
+    EXPECT_EQ (std::vector<juce::String> (adoptions.begin(), adoptions.begin() + 6), expectedAdoptions);
+    EXPECT_EQ (adoptions.back(), kits[2]->getId());
+}
+
+TEST (KitHandOver, DestroyingTheProcessorDuringALoadWaitsForIt)
+{
+    GeneratedKit kit { manyNotes (24), 24000 };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        RumbelkantProcessor processor;
+        processor.selectKit (kit.getInfo());
+        std::this_thread::sleep_for (std::chrono::milliseconds (i * 3));
+    }
+}

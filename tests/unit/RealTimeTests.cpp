@@ -1,0 +1,123 @@
+#include "AllocationCounter.h"
+#include "ProcessorTestSupport.h"
+
+using namespace proctest;
+
+namespace
+{
+// The thread sanitizer, which looks for races rather than allocations, runs a quarter of the blocks:
+// it slows the room's convolution down too much for more.
+#if defined(__SANITIZE_THREAD__)
+constexpr int numBlocks = 2500;
+#else
+constexpr int numBlocks = 10000;
+#endif
+
+std::vector<int> notesFrom (int first, int count)
+{
+    std::vector<int> notes;
+
+    for (int i = 0; i < count; ++i)
+        notes.push_back (first + i);
+
+    return notes;
+}
+} // namespace
+
+// Ten thousand blocks of everything a live set throws at the instrument: dense hits, pad hits from the
+// editor, kit switches and failed loads, parameter moves, controllers 120 and 123, and block lengths
+// from one frame to four times the prepared size. The audio thread must not allocate or free once.
+TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
+{
+    constexpr int preparedSize = 64;
+    GeneratedKit kitA { notesFrom (35, 12), 2400 }, kitB { notesFrom (38, 12), 2400, 44100.0 };
+    GeneratedKit broken { GeneratedKit::SfzText { "<region> sample=missing.wav key=36\n" } };
+    const GeneratedKit* selections[] { &kitB, &broken, &kitA, &kitB, &kitA, &broken, &kitB };
+
+    RumbelkantProcessor processor;
+    processor.prepareToPlay (48000.0, preparedSize);
+    processor.selectKit (kitA.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, kitA.getId()));
+
+    juce::AudioBuffer<float> buffer (2, 4 * preparedSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (16384);
+    juce::Random random (7);
+
+    const int blockSizes[] { 64, 1, 32, 63, 17, 48, 150, 256, 24, 3 };
+    const char* const movingParameters[] { "volume", "room", "human", "view", "kick_level", "snare_pan",
+                                           "hihat_tune", "tom1_mute", "cymbals_level", "perc_pan" };
+    const drums::Kit* lastKit = getPlayingKit (processor);
+    int kitSwitches = 0;
+
+    allocationCounter::resetCounts();
+
+    constexpr int blocksPerSelection = numBlocks / 7;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        const int numFrames = blockSizes[block % 10];
+        buffer.setSize (2, numFrames, false, false, true);
+
+        for (int hit = 0; hit < 3; ++hit)
+            midi.addEvent (noteOn (35 + random.nextInt (16), 1 + random.nextInt (127), 1 + random.nextInt (16)),
+                           random.nextInt (numFrames));
+
+        if (block % 89 == 0)
+            midi.addEvent (controller (block % 2 == 0 ? 120 : 123, 1 + random.nextInt (16)), random.nextInt (numFrames));
+
+        if (block % 37 == 0)
+            processor.triggerPad (36 + random.nextInt (10), 1 + random.nextInt (127));
+
+        if (block % 7 == 0)
+        {
+            auto* parameter = processor.parameters.getParameter (movingParameters[random.nextInt (10)]);
+            parameter->setValueNotifyingHost (random.nextFloat());
+        }
+
+        if (block % blocksPerSelection == blocksPerSelection / 2)
+            processor.selectKit (selections[block / blocksPerSelection]->getInfo());
+
+        {
+            const allocationCounter::ScopedCount counting;
+            processor.processBlock (buffer, midi);
+        }
+
+        if (getPlayingKit (processor) != lastKit)
+            ++kitSwitches;
+
+        lastKit = getPlayingKit (processor);
+    }
+
+    const auto counts = allocationCounter::getCounts();
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.frees, 0);
+    EXPECT_GE (kitSwitches, 3);
+}
+
+// The counter itself sees allocations made inside a scope, in C++ and through the C allocator that
+// JUCE's buffers use, and nothing outside one.
+TEST (RealTime, TheCounterSeesEveryKindOfAllocation)
+{
+    auto countWhile = [] (auto&& action)
+    {
+        allocationCounter::resetCounts();
+        {
+            const allocationCounter::ScopedCount counting;
+            action();
+        }
+        return allocationCounter::getCounts();
+    };
+
+    static std::unique_ptr<juce::String> escaped;
+    const auto cpp = countWhile ([] { escaped = std::make_unique<juce::String> ("text"); escaped.reset(); });
+    EXPECT_GE (cpp.allocations, 1);
+    EXPECT_GE (cpp.frees, 1);
+
+    const auto c = countWhile ([] { juce::HeapBlock<float> block (100); block.realloc (1000); });
+    EXPECT_GE (c.allocations, 2);
+    EXPECT_GE (c.frees, 1);
+
+    auto outside = std::make_unique<int> (1);
+    EXPECT_EQ (allocationCounter::getCounts().allocations, c.allocations);
+}
