@@ -48,7 +48,7 @@ public:
     juce::String getId() const { return "user:" + getSfz().getFullPathName(); }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("rumbelkant-host-kit", {}, false);
+                                  .getChildFile ("rumbelkant-host-kit-" + juce::Uuid().toString());
     std::vector<float> sound;
 };
 

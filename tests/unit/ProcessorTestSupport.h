@@ -95,9 +95,10 @@ public:
     juce::String getId() const { return getInfo().id; }
     const std::vector<float>& getSound (int note) const { return sounds.at (note); }
 
+    // A name of its own: test programs of other build trees may be writing kits at the same moment.
     const juce::File folder = [] {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("rumbelkant-kit", {}, false);
+                     .getChildFile ("rumbelkant-kit-" + juce::Uuid().toString());
         f.createDirectory();
         return f;
     }();
@@ -131,8 +132,8 @@ inline void setDry (RumbelkantProcessor& processor)
 inline const drums::Kit* getPlayingKit (const RumbelkantProcessor& processor) { return processor.engine.getKit(); }
 
 // Feeds silent blocks until the audio thread plays the kit with this id and its load has ended.
-inline bool waitUntilPlaying (RumbelkantProcessor& processor, const juce::String& kitId, int blockSize = 64,
-                              double timeoutSeconds = 60.0)
+inline ::testing::AssertionResult waitUntilPlaying (RumbelkantProcessor& processor, const juce::String& kitId,
+                                                    int blockSize = 64, double timeoutSeconds = 60.0)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -144,12 +145,16 @@ inline bool waitUntilPlaying (RumbelkantProcessor& processor, const juce::String
         const auto* kit = getPlayingKit (processor);
 
         if (kit != nullptr && kit->info.id == kitId && ! processor.loading)
-            return true;
+            return ::testing::AssertionSuccess();
 
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
-    return false;
+    const auto* kit = getPlayingKit (processor);
+    return ::testing::AssertionFailure() << "waited for " << kitId << ", playing "
+                                         << (kit != nullptr ? kit->info.id : juce::String ("nothing"))
+                                         << ", loading " << processor.loading.load() << ", status \""
+                                         << processor.getStatusMessage() << "\"";
 }
 
 // Waits (without audio) until no load is under way.
