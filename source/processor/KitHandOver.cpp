@@ -3,18 +3,18 @@
 // The loader publishes into `pendingKit` under `pendingLock`; the audio thread only ever tries that lock
 // and moves the pending kit into `activeKit`, parking the previous one in `retiredKit`. The loader lets go
 // of the retired kit at the end of its next current load, so a kit is never released on the audio thread.
-#include "KitFiles.h"
 #include "RumbelkantProcessor.h"
 
 #include "drums/KitDiscovery.h"
 #include "drums/KitLoader.h"
+#include "drums/SfzPreprocessor.h"
 
 #include <utility>
 
 void RumbelkantProcessor::selectKit (const drums::KitInfo& info)
 {
     // FIFOs and devices pass existsAsFile and would never end reading: only regular files are kits.
-    if (! isKitFile (info.sfzFile))
+    if (! drums::isRegularFile (info.sfzFile))
         return;
 
     {

@@ -1,6 +1,7 @@
 // The saved state: the parameter tree as XML with the selected kit's "kitId" and "kitPath".
-#include "KitFiles.h"
 #include "RumbelkantProcessor.h"
+
+#include "drums/SfzPreprocessor.h"
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ void RumbelkantProcessor::setStateInformation (const void* data, int sizeInBytes
     const auto kitId = parameters.state.getProperty ("kitId").toString();
     const auto info = findKit (kitId, kitPath);
 
-    if (isKitFile (info.sfzFile) && info.id != getCurrentKitInfo().id)
+    if (drums::isRegularFile (info.sfzFile) && info.id != getCurrentKitInfo().id)
     {
         selectKit (info);
         return;
