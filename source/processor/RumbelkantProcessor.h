@@ -98,6 +98,8 @@ private:
     std::shared_ptr<drums::Kit> activeKit;
     std::shared_ptr<drums::Kit> retiredKit;
 
+    // Zero latency like the default, but with the impulse's tail in 512-frame partitions it costs far
+    // less at the small blocks musicians play live with.
     juce::dsp::Convolution room { juce::dsp::Convolution::NonUniform { 512 } };
     juce::AudioBuffer<float> roomBuffer;
     juce::SmoothedValue<float> outputGain;

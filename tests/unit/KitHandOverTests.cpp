@@ -381,6 +381,8 @@ TEST (KitHandOver, RapidSelectionsEndWithTheNewestKitAndNothingFreedOnTheAudioTh
     EXPECT_EQ (adoptions.back(), kits[2]->getId());
 }
 
+// Destroyed while its load is queued, starting or reading samples: the load must be over before any
+// member it touches goes (the address sanitizer would catch a job that outlived its processor).
 TEST (KitHandOver, DestroyingTheProcessorDuringALoadWaitsForIt)
 {
     GeneratedKit kit { manyNotes (24), 24000 };
