@@ -238,9 +238,7 @@ TEST_F (AudioCallback, ALongBlockSoundsLikeTheSameFramesInPreparedBlocks)
     processor.prepareToPlay (rate, 64);
     const auto inLongBlocks = render (processor, 8192, 4096, hits);
 
-    for (size_t channel = 0; channel < 2; ++channel)
-        for (int k = 0; k < 8192; ++k)
-            ASSERT_NEAR (inLongBlocks[channel][(size_t) k], inPreparedBlocks[channel][(size_t) k], 1e-5f) << "frame " << k;
+    expectSameFrames (inLongBlocks, inPreparedBlocks, 1e-5f, 2);
 }
 
 TEST_F (AudioCallback, RendersAreRepeatableFromTheFirstBlock)
@@ -259,9 +257,7 @@ TEST_F (AudioCallback, RendersAreRepeatableFromTheFirstBlock)
     other.prepareToPlay (rate, 256);
     const auto second = render (other, 4096, 256, hits);
 
-    for (size_t channel = 0; channel < 2; ++channel)
-        for (int k = 0; k < 4096; ++k)
-            ASSERT_NEAR (first[channel][(size_t) k], second[channel][(size_t) k], 1e-6f) << "frame " << k;
+    expectSameFrames (second, first, 1e-6f, 2);
 }
 
 // A mono output gets the left channel of the kit, and the room fed with it, mixed back from the left.
@@ -276,8 +272,7 @@ TEST_F (AudioCallback, AMonoOutputSoundsLikeTheLeftChannelOfAStereoOne)
     processor.prepareToPlay (rate, 128);
     const auto mono = render (processor, 4096, 128, hits, 1);
 
-    for (int k = 0; k < 4096; ++k)
-        ASSERT_NEAR (mono[0][(size_t) k], stereo[0][(size_t) k], 1e-6f) << "frame " << k;
+    expectSameFrames (mono, stereo, 1e-6f, 1);
 }
 
 TEST (AudioCallbackLayouts, MonoAndStereoOutputsOnly)

@@ -188,6 +188,14 @@ struct TimedMessage
     juce::MidiMessage message;
 };
 
+// Every frame of the first `numChannels` channels of `actual` is within `tolerance` of `expected`.
+inline void expectSameFrames (const Channels& actual, const Channels& expected, float tolerance, size_t numChannels)
+{
+    for (size_t channel = 0; channel < numChannels; ++channel)
+        for (size_t k = 0; k < expected[channel].size(); ++k)
+            ASSERT_NEAR (actual[channel][k], expected[channel][k], tolerance) << "channel " << channel << ", frame " << k;
+}
+
 // Renders numFrames frames in blocks of blockSize (the last one shorter), each message in the block that
 // holds its frame; returns the output channel by channel.
 inline Channels render (RumbelkantProcessor& processor, int numFrames, int blockSize,
