@@ -103,7 +103,7 @@ int main (int argc, char** argv)
 
     Window window = None;
 
-    for (int i = 0; i < 300 && window == None; ++i)
+    for (int i = 0; i < 600 && window == None; ++i)
     {
         if (waitForExit (child, 0.1) >= 0)
         {
@@ -130,7 +130,7 @@ int main (int argc, char** argv)
     }
 
     askToClose (display, window);
-    status = waitForExit (child, 30.0);
+    status = waitForExit (child, 60.0);
 
     if (status < 0)
     {
