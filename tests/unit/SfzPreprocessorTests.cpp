@@ -72,7 +72,7 @@ const TextCase textCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Rules, PreprocessorText, ::testing::ValuesIn (textCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
 
 TEST (Preprocessor, TextEncodingsAreReadLikeJuceText)
 {
