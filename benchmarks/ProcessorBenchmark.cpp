@@ -35,9 +35,7 @@ const juce::File& longSampleKit()
                     sound.setSample (channel, k, 0.02f * std::sin (0.002f * (float) (k * (i + 3 + channel))));
 
             const auto file = folder.getChildFile ("note" + juce::String (i) + ".wav");
-            std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-                file.createOutputStream().release(), sampleRate, 2, 16, {}, 0));
-            writer->writeFromAudioSampleBuffer (sound, 0, frames);
+            testkits::createWriter (file, 2, sampleRate, 16)->writeFromAudioSampleBuffer (sound, 0, frames);
             sfz << "<region> sample=" << file.getFileName() << " key=" << 35 + i << "\n";
         }
 

@@ -1,5 +1,7 @@
 #include "drums/KitDiscovery.h"
 
+#include "TestKits.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,19 +26,7 @@ static void PrintTo (const String& text, std::ostream* os) { *os << '"' << text.
 namespace
 {
 // A fresh folder under the temporary directory, removed with everything in it at the end.
-struct TempFolder
-{
-    TempFolder()
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("rumbelkant-discovery", "", false);
-        folder.createDirectory();
-    }
-
-    ~TempFolder() { folder.deleteRecursively (false); }
-
-    juce::File folder;
-};
+using TempFolder = testkits::TemporaryFolder;
 
 // Makes folder/name holding a kit file and, when given, an "info.json" with that text.
 juce::File makeKitFolder (const juce::File& searchFolder, const juce::String& name,
@@ -100,7 +90,7 @@ TEST (KitDiscovery, OnlyTheFirstSearchFolderWithAKitCounts)
 
         for (size_t i = 0; i < c.kitsPerFolder.size(); ++i)
         {
-            const auto searchFolder = temp.folder.getChildFile ("search" + juce::String (i));
+            const auto searchFolder = temp.getFolder().getChildFile ("search" + juce::String (i));
             searchFolders.add (searchFolder);
 
             if (! c.kitsPerFolder[i].empty() && c.kitsPerFolder[i].front() == nullptr)
@@ -122,14 +112,14 @@ TEST (KitDiscovery, OnlyTheFirstSearchFolderWithAKitCounts)
 TEST (KitDiscovery, AKitIsASubFolderWithAKitFile)
 {
     TempFolder temp;
-    const auto kitFolder = makeKitFolder (temp.folder, "Garage");
-    makeKitFolder (temp.folder, ".hidden");
-    temp.folder.getChildFile ("Folder Sfz").getChildFile ("kit.sfz").createDirectory();
-    temp.folder.getChildFile ("Upper").getChildFile ("KIT.SFZ").create();
-    temp.folder.getChildFile ("Nested").getChildFile ("inner").getChildFile ("kit.sfz").create();
-    temp.folder.getChildFile ("kit.sfz").create();
+    const auto kitFolder = makeKitFolder (temp.getFolder(), "Garage");
+    makeKitFolder (temp.getFolder(), ".hidden");
+    temp.getFolder().getChildFile ("Folder Sfz").getChildFile ("kit.sfz").createDirectory();
+    temp.getFolder().getChildFile ("Upper").getChildFile ("KIT.SFZ").create();
+    temp.getFolder().getChildFile ("Nested").getChildFile ("inner").getChildFile ("kit.sfz").create();
+    temp.getFolder().getChildFile ("kit.sfz").create();
 
-    const auto kits = drums::discoverKits ({ temp.folder });
+    const auto kits = drums::discoverKits ({ temp.getFolder() });
 
     ASSERT_EQ (namesOf (kits), Names ({ ".hidden", "Garage" }));
     const auto& kit = kits[1];
@@ -181,8 +171,8 @@ TEST (KitDiscovery, InfoFileFillsTheDescription)
     {
         SCOPED_TRACE (c.json.substring (0, 60));
         TempFolder temp;
-        makeKitFolder (temp.folder, "folder kit", c.json);
-        const auto kit = discoverSingleKit (temp.folder);
+        makeKitFolder (temp.getFolder(), "folder kit", c.json);
+        const auto kit = discoverSingleKit (temp.getFolder());
 
         EXPECT_EQ (std::vector<juce::String> ({ kit.id, kit.name, kit.author, kit.license, kit.licenseUrl, kit.url, kit.finish }),
                    c.expected);
@@ -192,10 +182,10 @@ TEST (KitDiscovery, InfoFileFillsTheDescription)
 TEST (KitDiscovery, InfoFileThatIsNoFileIsIgnored)
 {
     TempFolder temp;
-    const auto kitFolder = makeKitFolder (temp.folder, "folder kit");
+    const auto kitFolder = makeKitFolder (temp.getFolder(), "folder kit");
     kitFolder.getChildFile ("info.json").createDirectory();
 
-    const auto kit = discoverSingleKit (temp.folder);
+    const auto kit = discoverSingleKit (temp.getFolder());
     EXPECT_EQ (kit.id, "folder kit");
     EXPECT_EQ (kit.name, "folder kit");
 }
@@ -224,10 +214,10 @@ TEST (KitDiscovery, FifosAndDevicesAreNeitherKitFilesNorInfoFiles)
     {
         SCOPED_TRACE ("info.json is a FIFO");
         TempFolder temp;
-        const auto fifo = makeKitFolder (temp.folder, "folder kit").getChildFile ("info.json");
-        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+        const auto fifo = makeKitFolder (temp.getFolder(), "folder kit").getChildFile ("info.json");
+        ASSERT_TRUE (testkits::makeFifo (fifo));
 
-        const auto kits = discoverWithoutHanging (temp.folder, fifo);
+        const auto kits = discoverWithoutHanging (temp.getFolder(), fifo);
         ASSERT_EQ (kits.size(), 1);
         EXPECT_EQ (kits[0].id, "folder kit");
     }
@@ -235,23 +225,23 @@ TEST (KitDiscovery, FifosAndDevicesAreNeitherKitFilesNorInfoFiles)
     {
         SCOPED_TRACE ("info.json is /dev/zero");
         TempFolder temp;
-        const auto link = makeKitFolder (temp.folder, "folder kit").getChildFile ("info.json");
+        const auto link = makeKitFolder (temp.getFolder(), "folder kit").getChildFile ("info.json");
         ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (link, true));
 
-        const auto kit = discoverSingleKit (temp.folder);
+        const auto kit = discoverSingleKit (temp.getFolder());
         EXPECT_EQ (kit.id, "folder kit");
     }
 
     {
         SCOPED_TRACE ("kit.sfz is a FIFO or a device");
         TempFolder temp;
-        const auto fifo = temp.folder.getChildFile ("fifo kit").getChildFile ("kit.sfz");
+        const auto fifo = temp.getFolder().getChildFile ("fifo kit").getChildFile ("kit.sfz");
         fifo.getParentDirectory().createDirectory();
-        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-        temp.folder.getChildFile ("device kit").createDirectory();
-        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (temp.folder.getChildFile ("device kit/kit.sfz"), true));
+        ASSERT_TRUE (testkits::makeFifo (fifo));
+        temp.getFolder().getChildFile ("device kit").createDirectory();
+        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (temp.getFolder().getChildFile ("device kit/kit.sfz"), true));
 
-        EXPECT_TRUE (discoverWithoutHanging (temp.folder, fifo).isEmpty());
+        EXPECT_TRUE (discoverWithoutHanging (temp.getFolder(), fifo).isEmpty());
     }
 }
 #endif
@@ -259,17 +249,17 @@ TEST (KitDiscovery, FifosAndDevicesAreNeitherKitFilesNorInfoFiles)
 TEST (KitDiscovery, SortsPreferredKitsFirstThenNamesByteByByte)
 {
     TempFolder temp;
-    makeKitFolder (temp.folder, "alpha");
-    makeKitFolder (temp.folder, "Zebra");
-    makeKitFolder (temp.folder, "Kit 9");
-    makeKitFolder (temp.folder, "Kit 10");
-    makeKitFolder (temp.folder, utf8 ("\xc3\x84pfel"));
-    makeKitFolder (temp.folder, "my-kit", R"({"id": "salamander"})");
-    makeKitFolder (temp.folder, "zz", R"({"id": "black-pearl", "name": "Black Pearl"})");
-    makeKitFolder (temp.folder, "buskmans-holiday");
-    makeKitFolder (temp.folder, "Salamander");
+    makeKitFolder (temp.getFolder(), "alpha");
+    makeKitFolder (temp.getFolder(), "Zebra");
+    makeKitFolder (temp.getFolder(), "Kit 9");
+    makeKitFolder (temp.getFolder(), "Kit 10");
+    makeKitFolder (temp.getFolder(), utf8 ("\xc3\x84pfel"));
+    makeKitFolder (temp.getFolder(), "my-kit", R"({"id": "salamander"})");
+    makeKitFolder (temp.getFolder(), "zz", R"({"id": "black-pearl", "name": "Black Pearl"})");
+    makeKitFolder (temp.getFolder(), "buskmans-holiday");
+    makeKitFolder (temp.getFolder(), "Salamander");
 
-    EXPECT_EQ (namesOf (drums::discoverKits ({ temp.folder })),
+    EXPECT_EQ (namesOf (drums::discoverKits ({ temp.getFolder() })),
                Names ({ "Black Pearl", "my-kit", "buskmans-holiday", "Kit 10", "Kit 9", "Salamander",
                                     "Zebra", "alpha", utf8 ("\xc3\x84pfel") }));
 }
@@ -372,22 +362,22 @@ struct ScopedHome
 TEST (KitDiscovery, SearchFoldersAreUserMachineThenBuildTree)
 {
     TempFolder temp;
-    const ScopedHome home (temp.folder);
+    const ScopedHome home (temp.getFolder());
     const juce::File bundled (juce::CharPointer_UTF8 (RUMBELKANT_BUNDLED_KITS_DIR));
 
     EXPECT_EQ (drums::getKitSearchFolders(),
-               juce::Array<juce::File> ({ temp.folder.getChildFile (".config/Tolva Soft/Rumbelkant/Kits"),
+               juce::Array<juce::File> ({ temp.getFolder().getChildFile (".config/Tolva Soft/Rumbelkant/Kits"),
                                           juce::File ("/opt/Tolva Soft/Rumbelkant/Kits"), bundled }));
 
     // The framework takes the user's configuration folder from the XDG user-dirs file when it names
     // one that exists.
-    temp.folder.getChildFile ("elsewhere").createDirectory();
-    temp.folder.getChildFile (".config/user-dirs.dirs").create();
-    temp.folder.getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_CONFIG_HOME=\"$HOME/elsewhere\"\n");
-    EXPECT_EQ (drums::getKitSearchFolders().getFirst(), temp.folder.getChildFile ("elsewhere/Tolva Soft/Rumbelkant/Kits"));
+    temp.getFolder().getChildFile ("elsewhere").createDirectory();
+    temp.getFolder().getChildFile (".config/user-dirs.dirs").create();
+    temp.getFolder().getChildFile (".config/user-dirs.dirs").replaceWithText ("XDG_CONFIG_HOME=\"$HOME/elsewhere\"\n");
+    EXPECT_EQ (drums::getKitSearchFolders().getFirst(), temp.getFolder().getChildFile ("elsewhere/Tolva Soft/Rumbelkant/Kits"));
 
     // Without arguments discovery searches exactly these folders.
-    makeKitFolder (temp.folder.getChildFile ("elsewhere/Tolva Soft/Rumbelkant/Kits"), "Home Kit");
+    makeKitFolder (temp.getFolder().getChildFile ("elsewhere/Tolva Soft/Rumbelkant/Kits"), "Home Kit");
     EXPECT_EQ (namesOf (drums::discoverKits()), Names { "Home Kit" });
 }
 #endif

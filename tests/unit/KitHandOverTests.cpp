@@ -4,10 +4,6 @@
 #include <atomic>
 #include <thread>
 
-#if JUCE_LINUX || JUCE_MAC
- #include <sys/stat.h>
-#endif
-
 using namespace proctest;
 
 namespace
@@ -138,9 +134,9 @@ TEST (KitHandOver, OnlyRegularFilesAreKits)
     const auto folder = kit.folder;
     std::vector<juce::File> notKits { folder.getChildFile ("missing.sfz"), folder, juce::File() };
 
-#if JUCE_LINUX || JUCE_MAC
+#if RUMBELKANT_TESTKITS_HAVE_FIFOS
     const auto fifo = folder.getChildFile ("fifo.sfz");
-    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (testkits::makeFifo (fifo));
     ASSERT_TRUE (fifo.existsAsFile());
     notKits.push_back (fifo);
 #endif

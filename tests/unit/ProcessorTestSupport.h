@@ -7,6 +7,8 @@
 
 #include "drums/KitDiscovery.h"
 
+#include "TestKits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,30 +20,6 @@
 namespace proctest
 {
 using Channels = std::vector<std::vector<float>>;
-
-inline bool writeWav (const juce::File& file, const Channels& channels, double sampleRate)
-{
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-
-    if (! stream->openedOk())
-        return false;
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) channels.size(), 32, {}, 0));
-
-    if (writer == nullptr)
-        return false;
-
-    stream.release();
-    std::vector<const float*> pointers;
-
-    for (const auto& channel : channels)
-        pointers.push_back (channel.data());
-
-    return writer->writeFromFloatArrays (pointers.data(), (int) pointers.size(), (int) channels.front().size());
-}
 
 // A sound whose every frame differs, so an offset of one frame shows: a decaying two-tone wave.
 inline std::vector<float> makeTone (int length, float level, float frequency, double sampleRate)
@@ -73,7 +51,7 @@ public:
         {
             const auto name = "note" + juce::String (note) + ".wav";
             sounds[note] = makeTone (length, 0.4f, 110.0f + 7.0f * (float) note, sampleRate);
-            writeWav (folder.getChildFile (name), { sounds[note] }, sampleRate);
+            testkits::writeSample (folder.getChildFile (name), { sounds[note] }, sampleRate);
             sfz << "<region> sample=" << name << " key=" << note << " " << extraRegionOpcodes << "\n";
         }
 
@@ -88,20 +66,14 @@ public:
     // A kit folder with the given SFZ text and no samples.
     explicit GeneratedKit (const SfzText& sfz) { folder.getChildFile ("kit.sfz").replaceWithText (sfz.text); }
 
-    ~GeneratedKit() { folder.deleteRecursively(); }
-
     juce::File getSfz() const { return folder.getChildFile ("kit.sfz"); }
     drums::KitInfo getInfo() const { return drums::makeUserKitInfo (getSfz()); }
     juce::String getId() const { return getInfo().id; }
     const std::vector<float>& getSound (int note) const { return sounds.at (note); }
 
     // A name of its own: test programs of other build trees may be writing kits at the same moment.
-    const juce::File folder = [] {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("rumbelkant-kit-" + juce::Uuid().toString());
-        f.createDirectory();
-        return f;
-    }();
+    const testkits::TemporaryFolder temporaryFolder { "rumbelkant-kit" };
+    const juce::File folder = temporaryFolder.getFolder();
 
 private:
     std::map<int, std::vector<float>> sounds;

@@ -1,9 +1,5 @@
 #include "ProcessorTestSupport.h"
 
-#if JUCE_LINUX || JUCE_MAC
- #include <sys/stat.h>
-#endif
-
 using namespace proctest;
 
 namespace
@@ -115,9 +111,9 @@ TEST (SavedState, AStateWithoutAUsableKitKeepsTheCurrentOne)
         { "user:" + folder.getFullPathName(), folder.getFullPathName() },
     };
 
-#if JUCE_LINUX || JUCE_MAC
+#if RUMBELKANT_TESTKITS_HAVE_FIFOS
     const auto fifo = folder.getChildFile ("fifo.sfz").getFullPathName();
-    ASSERT_EQ (mkfifo (fifo.toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (testkits::makeFifo (juce::File (fifo)));
     cases.push_back ({ "user:" + fifo, fifo });
 #endif
 #if JUCE_LINUX

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <sys/stat.h>
@@ -83,30 +84,57 @@ inline std::unique_ptr<juce::AudioFormat> formatForExtension (const juce::String
     return {};
 }
 
-// Writes a sample file in the format its extension names, holding sampleValue (frame, channel) for
-// the given number of frames and channels. Ogg Vorbis ignores the bit depth. Returns success.
-inline bool writeSample (const juce::File& file, int frames, int channels = 1, double sampleRate = 44100.0,
-                         int bitsPerSample = 16)
+// A writer for a new file in the format its extension names, or null.
+inline std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& file, int channels, double sampleRate,
+                                                              int bitsPerSample)
 {
     auto format = formatForExtension (file.getFileExtension());
 
     if (format == nullptr)
-        return false;
+        return {};
 
     file.getParentDirectory().createDirectory();
     file.deleteFile();
     std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
 
     if (stream == nullptr)
-        return false;
+        return {};
 
     std::unique_ptr<juce::AudioFormatWriter> writer (
         format->createWriterFor (stream.get(), sampleRate, (unsigned int) channels, bitsPerSample, {}, 0));
 
+    if (writer != nullptr)
+        stream.release(); // the writer owns it now
+
+    return writer;
+}
+
+// Writes the given frames, one vector per channel, to a file in the format its extension names.
+inline bool writeSample (const juce::File& file, const std::vector<std::vector<float>>& channels, double sampleRate,
+                         int bitsPerSample = 32)
+{
+    auto writer = createWriter (file, (int) channels.size(), sampleRate, bitsPerSample);
+
     if (writer == nullptr)
         return false;
 
-    stream.release(); // the writer owns it now
+    std::vector<const float*> pointers;
+
+    for (const auto& channel : channels)
+        pointers.push_back (channel.data());
+
+    return writer->writeFromFloatArrays (pointers.data(), (int) pointers.size(), (int) channels.front().size());
+}
+
+// Writes a sample file in the format its extension names, holding sampleValue (frame, channel) for
+// the given number of frames and channels. Ogg Vorbis ignores the bit depth. Returns success.
+inline bool writeSample (const juce::File& file, int frames, int channels = 1, double sampleRate = 44100.0,
+                         int bitsPerSample = 16)
+{
+    auto writer = createWriter (file, channels, sampleRate, bitsPerSample);
+
+    if (writer == nullptr)
+        return false;
 
     constexpr int blockSize = 8192;
     juce::AudioBuffer<float> block (channels, blockSize);
