@@ -96,7 +96,7 @@ BENCHMARK (preprocessManyDefines)->Unit (benchmark::kMillisecond);
 
 void parseKitOf2000Regions (benchmark::State& state)
 {
-    const auto info = testkits::kitInfoFor (sfzKit());
+    const auto info = drums::makeUserKitInfo (sfzKit());
     size_t regions = 0;
 
     for (auto _ : state)
@@ -151,7 +151,7 @@ const juce::File& sampleFolder (const juce::String& extension)
 // The kit is freed outside the timing. All samples hold the same sound, so their files are equally big.
 void loadSampleKit (benchmark::State& state, const char* extension, const char* sfzName)
 {
-    const auto info = testkits::kitInfoFor (sampleFolder (extension).getChildFile (sfzName));
+    const auto info = drums::makeUserKitInfo (sampleFolder (extension).getChildFile (sfzName));
     const auto bytesPerFile = (double) info.sfzFile.getSiblingFile (juce::String ("s0.") + extension).getSize();
     double floatBytes = 0.0;
     double fileBytes = 0.0;

@@ -119,7 +119,7 @@ void processBlockWithVoices (benchmark::State& state)
     auto* room = processor.parameters.getParameter ("room");
     room->setValueNotifyingHost (room->convertTo0to1 (0.2f));
     processor.prepareToPlay (outputRate, blockSize);
-    processor.selectKit (testkits::kitInfoFor (longSampleKit()));
+    processor.selectKit (drums::makeUserKitInfo (longSampleKit()));
 
     if (! playUntilAdopted (processor, nullptr, longSampleKit()))
     {
@@ -189,7 +189,7 @@ BENCHMARK (processBlockWithVoices)
 // blocks. The time counted ends with the adopting block.
 void selectionToAdoption200Samples (benchmark::State& state)
 {
-    const auto info = testkits::kitInfoFor (twoHundredSampleKit());
+    const auto info = drums::makeUserKitInfo (twoHundredSampleKit());
     RumbelkantProcessor processor;
     processor.prepareToPlay (outputRate, 64);
 

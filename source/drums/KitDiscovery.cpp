@@ -1,9 +1,9 @@
 #include "KitDiscovery.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace drums
 {
@@ -21,13 +21,6 @@ constexpr juce::int64 maxInfoFileBytes = 1024 * 1024;
 
 // JSON nested deeper than this is not a kit description, and the framework's parser recurses per level.
 constexpr int maxJsonNesting = 64;
-
-// FIFOs and devices pass File::existsAsFile, but reading one may block or never end.
-bool isRegularFile (const juce::File& file)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error);
-}
 
 // The whole file as text, or "" when it is missing, not a regular file, unreadable or too large.
 juce::String readInfoText (const juce::File& file)

@@ -1,6 +1,7 @@
 #include "KitLoader.h"
 
 #include "OpusAudioFormat.h"
+#include "RegularFile.h"
 #include "SfzOpcodes.h"
 #include "SfzPreprocessor.h"
 

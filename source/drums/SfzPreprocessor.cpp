@@ -1,9 +1,10 @@
 #include "SfzPreprocessor.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -458,15 +459,6 @@ private:
     std::map<juce::String, std::unique_ptr<std::string>> cache;
 };
 } // namespace
-
-bool isRegularFile (const juce::File& file)
-{
-    if (file == juce::File())
-        return false;
-
-    std::error_code error;
-    return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error);
-}
 
 juce::String preprocessSfz (const juce::File& file, int depth, std::size_t maxBytes)
 {

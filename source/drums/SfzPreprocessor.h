@@ -15,8 +15,4 @@ constexpr std::size_t maxPreprocessedBytes = (std::size_t) 64 * 1024 * 1024;
 // Never fails: an unreadable file, or one that is not a regular file (a folder, a pipe, a device),
 // gives an empty text. `maxBytes` bounds both the text read from all files together and the result.
 juce::String preprocessSfz (const juce::File& file, int depth, std::size_t maxBytes = maxPreprocessedBytes);
-
-// True for an existing regular file (or a link to one); false for folders, pipes and devices,
-// which must never be read as a whole.
-bool isRegularFile (const juce::File& file);
 } // namespace drums

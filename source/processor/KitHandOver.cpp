@@ -7,7 +7,7 @@
 
 #include "drums/KitDiscovery.h"
 #include "drums/KitLoader.h"
-#include "drums/SfzPreprocessor.h"
+#include "drums/RegularFile.h"
 
 #include <utility>
 
@@ -22,10 +22,15 @@ void RumbelkantProcessor::selectKit (const drums::KitInfo& info)
         currentKit = info;
     }
 
+    storeKitIdentity (info);
+    startLoading (info);
+}
+
+// The state names the kit by its id, and a user kit also by the full path of its file.
+void RumbelkantProcessor::storeKitIdentity (const drums::KitInfo& info)
+{
     parameters.state.setProperty ("kitId", info.id, nullptr);
     parameters.state.setProperty ("kitPath", info.installed ? juce::String() : info.sfzFile.getFullPathName(), nullptr);
-
-    startLoading (info);
 }
 
 void RumbelkantProcessor::startLoading (const drums::KitInfo& info)

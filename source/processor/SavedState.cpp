@@ -1,7 +1,7 @@
 // The saved state: the parameter tree as XML with the selected kit's "kitId" and "kitPath".
 #include "RumbelkantProcessor.h"
 
-#include "drums/SfzPreprocessor.h"
+#include "drums/RegularFile.h"
 
 #include <cmath>
 
@@ -54,8 +54,5 @@ void RumbelkantProcessor::setStateInformation (const void* data, int sizeInBytes
     }
 
     // The tree always names the kit that really plays.
-    const auto current = getCurrentKitInfo();
-    parameters.state.setProperty ("kitId", current.id, nullptr);
-    parameters.state.setProperty ("kitPath", current.installed ? juce::String() : current.sfzFile.getFullPathName(),
-                                  nullptr);
+    storeKitIdentity (getCurrentKitInfo());
 }

@@ -72,13 +72,13 @@ protected:
     std::unique_ptr<drums::Kit> load (const juce::String& sfz, const std::function<bool()>& isCancelled = {})
     {
         error = "untouched";
-        return drums::loadKit (testkits::kitInfoFor (testkits::writeKit (temp.getFolder(), sfz)), error, isCancelled);
+        return drums::loadKit (drums::makeUserKitInfo (testkits::writeKit (temp.getFolder(), sfz)), error, isCancelled);
     }
 
     std::unique_ptr<drums::Kit> loadFile (const juce::File& sfzFile)
     {
         error = "untouched";
-        return drums::loadKit (testkits::kitInfoFor (sfzFile), error, {});
+        return drums::loadKit (drums::makeUserKitInfo (sfzFile), error, {});
     }
 
     std::vector<float> volumesOf (const drums::Kit& kit)

@@ -3,6 +3,7 @@
 // Kits and samples generated on the fly in a temporary folder, for tests and benchmarks.
 
 #include "drums/Kit.h"
+#include "drums/KitDiscovery.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -53,17 +54,6 @@ inline juce::File writeTextFile (const juce::File& file, const juce::String& tex
 inline juce::File writeKit (const juce::File& kitFolder, const juce::String& sfzText, const juce::String& fileName = "kit.sfz")
 {
     return writeTextFile (kitFolder.getChildFile (fileName), sfzText);
-}
-
-// A user-kit description of an .sfz file, enough for loading it.
-inline drums::KitInfo kitInfoFor (const juce::File& sfzFile)
-{
-    drums::KitInfo info;
-    info.id = "user:" + sfzFile.getFullPathName();
-    info.name = sfzFile.getFileNameWithoutExtension();
-    info.finish = "natural";
-    info.sfzFile = sfzFile;
-    return info;
 }
 
 // The value every written sample holds at a frame of a channel: a quiet tone per channel.
