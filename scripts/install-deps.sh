@@ -7,7 +7,7 @@ packages=(
   juce-modules-source
   libflac-dev libvorbis-dev libogg-dev libopus-dev libopusfile-dev
   libpng-dev libjpeg-dev zlib1g-dev
-  libfreetype-dev libfontconfig1-dev libasound2-dev
+  libfreetype-dev libfontconfig1-dev libasound2-dev fonts-open-sans
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth python3

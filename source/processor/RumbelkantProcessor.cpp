@@ -2,7 +2,9 @@
 
 #include "drums/KitDiscovery.h"
 
-RumbelkantProcessor::RumbelkantProcessor()
+RumbelkantProcessor::RumbelkantProcessor() : RumbelkantProcessor (drums::getKitSearchFolders()) {}
+
+RumbelkantProcessor::RumbelkantProcessor (const juce::Array<juce::File>& kitSearchFolders)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "RUMBELKANT", createParameterLayout())
 {
@@ -21,7 +23,7 @@ RumbelkantProcessor::RumbelkantProcessor()
         params.mute = parameters.getRawParameterValue (id + "_mute");
     }
 
-    installedKits = drums::discoverKits();
+    installedKits = drums::discoverKits (kitSearchFolders);
 
     if (! installedKits.isEmpty())
         selectKit (installedKits.getFirst());

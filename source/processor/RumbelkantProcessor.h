@@ -15,7 +15,10 @@
 class RumbelkantProcessor : public juce::AudioProcessor
 {
 public:
+    // The instrument on the machine's kit folders.
     RumbelkantProcessor();
+    // The instrument on the given kit folders, searched like the machine's (the first that holds a kit).
+    explicit RumbelkantProcessor (const juce::Array<juce::File>& kitSearchFolders);
     ~RumbelkantProcessor() override;
 
     const juce::String getName() const override;

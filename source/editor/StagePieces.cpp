@@ -1,0 +1,89 @@
+#include "StagePieces.h"
+
+#include <array>
+
+namespace
+{
+constexpr std::array<const char*, numStagePieces> pieceNames { "China", "Ride",  "Crash 2", "Splash", "Crash 1",
+                                                               "Floor Tom", "Tom 2", "Tom 1", "Kick", "Cowbell",
+                                                               "Snare", "HiHat", "HiHat" };
+
+constexpr std::array<int, numStagePieces> defaultNotes { 52, 51, 57, 55, 49, 43, 47, 48, 36, 56, 38, 42, 42 };
+
+// The upper and lower hi-hat cymbals share one record.
+constexpr CymbalGeometry china { 82.0f, 82.0f, 70.0f, 15.0f, -8.0f };
+constexpr CymbalGeometry ride { 196.0f, 124.0f, 108.0f, 24.0f, -6.0f };
+constexpr CymbalGeometry crash2 { 372.0f, 62.0f, 84.0f, 19.0f, -10.0f };
+constexpr CymbalGeometry splash { 540.0f, 70.0f, 38.0f, 9.0f, 4.0f };
+constexpr CymbalGeometry crash1 { 758.0f, 66.0f, 90.0f, 20.0f, 9.0f };
+constexpr CymbalGeometry hiHat { 878.0f, 212.0f, 64.0f, 12.0f, 0.0f };
+
+constexpr DrumGeometry floorTom { 322.0f, 262.0f, 74.0f, 22.0f, 102.0f, 0.0f };
+constexpr DrumGeometry tom2 { 466.0f, 130.0f, 50.0f, 15.0f, 54.0f, -7.0f };
+constexpr DrumGeometry tom1 { 602.0f, 128.0f, 45.0f, 14.0f, 48.0f, 7.0f };
+constexpr DrumGeometry snare { 744.0f, 276.0f, 60.0f, 18.0f, 34.0f, 0.0f };
+
+bool isPiece (StagePiece piece) noexcept { return piece >= 0 && piece < numStagePieces; }
+} // namespace
+
+const char* pieceName (StagePiece piece) noexcept
+{
+    return isPiece (piece) ? pieceNames[(size_t) piece] : "";
+}
+
+int defaultNoteForPiece (StagePiece piece) noexcept
+{
+    return isPiece (piece) ? defaultNotes[(size_t) piece] : -1;
+}
+
+StagePiece pieceForNote (int note) noexcept
+{
+    switch (note)
+    {
+        case 52: case 95: case 96:                  return 0;
+        case 51: case 53: case 59: case 91: case 98: return 1;
+        case 57: case 90:                           return 2;
+        case 55:                                    return 3;
+        case 49: case 89: case 94:                  return 4;
+        case 41: case 43: case 93:                  return 5;
+        case 45: case 47: case 92:                  return 6;
+        case 48: case 50:                           return 7;
+        case 35: case 36:                           return 8;
+        case 56:                                    return 9;
+        case 37: case 38: case 40: case 97:         return 10;
+        case 42: case 44: case 46: case 88:         return 12;
+        default:                                    return -1;
+    }
+}
+
+bool isCymbalPiece (StagePiece piece) noexcept
+{
+    return (piece >= 0 && piece <= 4) || piece == 11 || piece == 12;
+}
+
+const CymbalGeometry* cymbalGeometry (StagePiece piece) noexcept
+{
+    switch (piece)
+    {
+        case 0:  return &china;
+        case 1:  return &ride;
+        case 2:  return &crash2;
+        case 3:  return &splash;
+        case 4:  return &crash1;
+        case 11:
+        case 12: return &hiHat;
+        default: return nullptr;
+    }
+}
+
+const DrumGeometry* drumGeometry (StagePiece piece) noexcept
+{
+    switch (piece)
+    {
+        case 5:  return &floorTom;
+        case 6:  return &tom2;
+        case 7:  return &tom1;
+        case 10: return &snare;
+        default: return nullptr;
+    }
+}
