@@ -1,6 +1,7 @@
 #include "StagePieces.h"
 
 #include <array>
+#include <cmath>
 
 namespace
 {
@@ -86,4 +87,115 @@ const DrumGeometry* drumGeometry (StagePiece piece) noexcept
         case 10: return &snare;
         default: return nullptr;
     }
+}
+
+namespace
+{
+float radians (float degrees) noexcept { return juce::degreesToRadians (degrees); }
+
+juce::Path cymbalOutline (const CymbalGeometry& c)
+{
+    juce::Path path;
+    path.addEllipse (-c.r - 3.0f, -c.ry - 4.0f, 2.0f * c.r + 6.0f, 2.0f * c.ry + 8.0f);
+    path.applyTransform (juce::AffineTransform::rotation (radians (c.tilt)).translated (c.cx, c.cy));
+    return path;
+}
+
+juce::Path drumOutline (const DrumGeometry& d)
+{
+    const auto left = d.cx - d.rx - 3.0f;
+    const auto width = 2.0f * d.rx + 6.0f;
+
+    juce::Path path;
+    path.addEllipse (left, d.cy - d.ry - 3.0f, width, 2.0f * d.ry + 6.0f);
+    path.addRectangle (left, d.cy, width, d.depth);
+    path.addEllipse (left, d.cy + d.depth - d.ry, width, 2.0f * d.ry);
+    path.applyTransform (juce::AffineTransform::rotation (radians (d.tilt), d.cx, d.cy + d.depth));
+    return path;
+}
+
+juce::Rectangle<float> cymbalBounds (StagePiece piece, const CymbalGeometry& c) noexcept
+{
+    // The upper hi-hat's layer leaves room above for the cymbal lifted by the open hi-hat.
+    const auto marginAbove = piece == 12 ? 70.0f : 14.0f;
+    const auto left = c.cx - c.r - 8.0f;
+    const auto top = c.cy - c.ry - marginAbove;
+    const auto right = c.cx + c.r + 8.0f;
+    const auto bottom = c.cy + c.ry + std::abs (std::sin (radians (c.tilt))) * c.r + 10.0f;
+    return { left, top, juce::jmax (0.0f, right - left), juce::jmax (0.0f, bottom - top) };
+}
+
+juce::Rectangle<float> drumBounds (StagePiece piece, const DrumGeometry& d) noexcept
+{
+    const auto lean = std::abs (std::sin (radians (d.tilt))) * d.depth;
+    const auto x = d.cx - d.rx - 8.0f - lean;
+    const auto width = 2.0f * d.rx + 16.0f + 2.0f * lean;
+    const auto top = d.cy - d.ry - 8.0f;
+
+    // The floor tom's legs reach down to the floor line.
+    if (piece == 5)
+        return { x, juce::jmin (stageHeight, top), width, juce::jmax (0.0f, stageHeight - top) };
+
+    return { x, top, width, 2.0f * d.ry + d.depth + 16.0f };
+}
+} // namespace
+
+juce::Path pieceOutline (StagePiece piece)
+{
+    if (const auto* cymbal = cymbalGeometry (piece))
+    {
+        auto path = cymbalOutline (*cymbal);
+
+        if (piece == 12)
+            path.addRectangle (hiHatPedalRect);
+
+        return path;
+    }
+
+    if (const auto* drum = drumGeometry (piece))
+        return drumOutline (*drum);
+
+    juce::Path path;
+
+    if (piece == 8)
+        path.addEllipse (kickCentre.x - kickRadius, kickCentre.y - kickRadius, 2.0f * kickRadius, 2.0f * kickRadius);
+    else if (piece == 9)
+        path.addRectangle (cowbellRect.expanded (3.0f));
+
+    return path;
+}
+
+StagePiece pieceAtPosition (juce::Point<float> position)
+{
+    for (StagePiece piece = numStagePieces - 1; piece >= 0; --piece)
+        if (piece != 11 && pieceOutline (piece).contains (position, 1.0f))
+            return piece;
+
+    return -1;
+}
+
+float ellipseRadius (juce::Point<float> position, float cx, float cy, float rx, float ry, float tiltDegrees) noexcept
+{
+    const auto p = position.transformedBy (juce::AffineTransform::rotation (-radians (tiltDegrees), cx, cy));
+    const auto dx = (p.x - cx) / rx;
+    const auto dy = (p.y - cy) / ry;
+    return std::sqrt (dx * dx + dy * dy);
+}
+
+juce::Rectangle<float> pieceBounds (StagePiece piece) noexcept
+{
+    if (const auto* cymbal = cymbalGeometry (piece))
+        return cymbalBounds (piece, *cymbal);
+
+    if (const auto* drum = drumGeometry (piece))
+        return drumBounds (piece, *drum);
+
+    if (piece == 8)
+        return { 396.0f, 176.0f, 276.0f, 224.0f };
+
+    // The cowbell's body with room for its clamp, and below for the rod it hangs from.
+    if (piece == 9)
+        return cowbellRect.expanded (10.0f).withTrimmedBottom (-6.0f);
+
+    return {};
 }

@@ -23,6 +23,14 @@ struct DrumGeometry
     float cx, cy, rx, ry, depth, tilt;
 };
 
+// The stage's size in its own units.
+constexpr float stageWidth = 1068.0f;
+constexpr float stageHeight = 400.0f;
+
+// The kick's front head: a circle.
+const juce::Point<float> kickCentre { 534.0f, 298.0f };
+constexpr float kickRadius = 94.0f;
+
 // The cowbell's body and the hi-hat's pedal.
 const juce::Rectangle<float> cowbellRect { 438.0f, 182.0f, 26.0f, 34.0f };
 const juce::Rectangle<float> hiHatPedalRect { 846.0f, 362.0f, 64.0f, 34.0f };
@@ -41,3 +49,20 @@ bool isCymbalPiece (StagePiece piece) noexcept;
 // The geometry of a cymbal piece (0..4, 11, 12) or a drum piece (5, 6, 7, 10); nullptr for any other.
 const CymbalGeometry* cymbalGeometry (StagePiece piece) noexcept;
 const DrumGeometry* drumGeometry (StagePiece piece) noexcept;
+
+// The piece's clickable shape: a cymbal grown by 3 sideways and 4 up and down (the upper hi-hat with its
+// pedal), a drum's grown head, shell and bottom edge turned by its tilt, the kick's circle, the cowbell's
+// body grown by 3. Empty outside 0..12.
+juce::Path pieceOutline (StagePiece piece);
+
+// The piece whose outline holds the point, from the top layer down (the lower hi-hat cymbal is never
+// hit: the upper one takes its clicks); -1 for none.
+StagePiece pieceAtPosition (juce::Point<float> position);
+
+// The point's normalised radius in the ellipse (centre, radii, tilt in degrees): 0 at the centre, 1 on
+// the rim.
+float ellipseRadius (juce::Point<float> position, float cx, float cy, float rx, float ry, float tiltDegrees) noexcept;
+
+// Where the piece's cached layer sits: its art with room for the stands, swings and the lifted hi-hat.
+// Empty outside 0..12.
+juce::Rectangle<float> pieceBounds (StagePiece piece) noexcept;

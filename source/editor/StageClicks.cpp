@@ -1,0 +1,110 @@
+#include "StageClicks.h"
+
+const juce::String altKeyLabel { "Alt" };
+
+namespace
+{
+bool kitMaps (const drums::Kit& kit, int note) noexcept
+{
+    return note >= 0 && note <= 127 && kit.mappedNotes[(size_t) note];
+}
+
+// The candidate if the kit can play it, else the piece's default note.
+int mappedOr (int candidate, StagePiece piece, const drums::Kit* kit) noexcept
+{
+    return kit == nullptr || kitMaps (*kit, candidate) ? candidate : defaultNoteForPiece (piece);
+}
+
+float zoneRadius (juce::Point<float> position, StagePiece piece) noexcept
+{
+    if (const auto* c = cymbalGeometry (piece))
+        return ellipseRadius (position, c->cx, c->cy, c->r, c->ry, c->tilt);
+
+    const auto* d = drumGeometry (piece);
+    return ellipseRadius (position, d->cx, d->cy, d->rx, d->ry, d->tilt);
+}
+
+int plainClickNote (juce::Point<float> position, StagePiece piece)
+{
+    switch (piece)
+    {
+        case 1:  return zoneRadius (position, piece) < 0.26f ? 53 : 51;                            // bell
+        case 10: return zoneRadius (position, piece) > 0.8f && position.y < 296.0f ? 40 : 38;      // rim, not shell
+        case 12: return zoneRadius (position, piece) > 0.72f ? 46 : 42;                            // edge: open
+        default: return defaultNoteForPiece (piece);
+    }
+}
+
+int modifierClickNote (StagePiece piece)
+{
+    switch (piece)
+    {
+        case 0:  return 96;
+        case 1:  return 59;
+        case 2:  return 90;
+        case 4:  return 89;
+        case 5:  return 41;
+        case 6:  return 45;
+        case 7:  return 50;
+        case 8:  return 35;
+        case 10: return 37;
+        case 12: return 88;
+        default: return defaultNoteForPiece (piece);
+    }
+}
+} // namespace
+
+bool isPieceAvailable (StagePiece piece, const drums::Kit* kit) noexcept
+{
+    return kit == nullptr || kitMaps (*kit, defaultNoteForPiece (piece));
+}
+
+int noteAtPosition (juce::Point<float> position, bool modifier, const drums::Kit* kit)
+{
+    const auto piece = pieceAtPosition (position);
+
+    if (piece < 0 || ! isPieceAvailable (piece, kit))
+        return -1;
+
+    // The pedal plays the pedal hi-hat whatever the modifier.
+    if (piece == 12 && hiHatPedalRect.contains (position))
+        return mappedOr (44, piece, kit);
+
+    return mappedOr (modifier ? modifierClickNote (piece) : plainClickNote (position, piece), piece, kit);
+}
+
+int velocityAtPosition (juce::Point<float> position)
+{
+    const auto bounds = pieceOutline (pieceAtPosition (position)).getBounds();
+    const auto rel = juce::jlimit (0.0f, 1.0f, (position.y - bounds.getY()) / juce::jmax (bounds.getHeight(), 1.0f));
+    return juce::jlimit (40, 127, juce::roundToInt (72.0f + 55.0f * (1.0f - rel)));
+}
+
+juce::String pieceTooltipText (int note, const drums::Kit* kit)
+{
+    const auto name = kit != nullptr ? kit->getNoteName (note) : juce::String (drums::gmDrumName (note));
+    return name + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
+           + juce::MidiMessage::getMidiNoteName (note, true, true, 3) + " (" + juce::String (note) + ")";
+}
+
+juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* kit)
+{
+    const auto piece = pieceAtPosition (position);
+
+    if (piece < 0)
+        return {};
+
+    if (! isPieceAvailable (piece, kit))
+        return juce::String (pieceName (piece))
+               + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x93 in diesem Kit nicht vorhanden"));
+
+    const auto plain = noteAtPosition (position, false, kit);
+    const auto alternative = noteAtPosition (position, true, kit);
+    auto text = pieceTooltipText (plain, kit);
+
+    if (alternative != plain && alternative != -1)
+        text << juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) << altKeyLabel << "-Klick: "
+             << pieceTooltipText (alternative, kit);
+
+    return text;
+}
