@@ -1,0 +1,109 @@
+// The drum picture's cost: rendering its layers (only after a new kit or size) and painting one frame
+// of the animation from them, as a window repaints the stage's area: the editor's surface behind the
+// stage (which is not opaque), then the stage.
+
+#include "editor/Palette.h"
+
+#include "../tests/support/DrumStageTesting.h"
+#include "../tests/support/ShownKits.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+const juce::Rectangle<int> stageArea { 16, 112, 1068, 400 };
+
+// The editor's design surface: opaque, filling its background, scaled to the window like the editor's.
+class Surface : public juce::Component
+{
+public:
+    Surface() { setOpaque (true); }
+    void paint (juce::Graphics& g) override { g.fillAll (deepColour); }
+};
+
+// A stage at a number of pixels per unit, with a kit that maps most pieces, on its surface.
+struct Scene
+{
+    explicit Scene (float pixelsPerUnit) : scale (pixelsPerUnit)
+    {
+        surface.setBounds (0, 0, 1100, 800);
+        surface.setTransform (juce::AffineTransform::scale (scale));
+        surface.addAndMakeVisible (stage);
+        stage.setBounds (stageArea);
+        stage.setKit (testsupport::makeShownKit ({ 35, 36, 38, 42, 44, 46, 48, 49, 51, 52, 55, 56, 57 }, "black", "Studio"));
+    }
+
+    // What a window repaints for the stage's area: on Linux into a cleared ARGB back buffer.
+    void paintFrame (juce::Image& frame)
+    {
+        frame.clear (frame.getBounds());
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setOrigin (-stageArea.getPosition());
+        g.reduceClipRegion (stageArea);
+        surface.paintEntireComponent (g, false);
+    }
+
+    // Hits on the first `count` pieces of a busy groove, as the engine counts them.
+    void hit (int count)
+    {
+        static constexpr int notes[] { 49, 38, 36, 46, 51, 57, 52, 55 };
+
+        for (int i = 0; i < count; ++i)
+        {
+            processor.engine.lastVelocity[(size_t) notes[i]] = 110;
+            ++processor.engine.hitCount[(size_t) notes[i]];
+        }
+    }
+
+    const float scale;
+    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    DrumStage stage { processor };
+    Surface surface;
+};
+
+void renderAllLayers (benchmark::State& state)
+{
+    Scene scene ((float) state.range (0));
+
+    for (auto _ : state)
+    {
+        DrumStageTesting::renderLayers (scene.stage);
+        benchmark::DoNotOptimize (DrumStageTesting::backgroundLayer (scene.stage).image.getPixelData());
+    }
+
+    if (DrumStageTesting::renderScale (scene.stage) != scene.scale)
+        state.SkipWithError ("the layers were not rendered at the asked scale");
+}
+
+BENCHMARK (renderAllLayers)->ArgName ("pixelsPerUnit")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// One tick of the timer with hits on `moving` pieces, then the repaint of the stage's area. Hitting the
+// pieces every frame keeps them at their brightest flash, widest swing and fully opaque label.
+void animatedFrame (benchmark::State& state)
+{
+    Scene scene ((float) state.range (0));
+    const auto moving = (int) state.range (1);
+    juce::Image frame (juce::Image::ARGB, juce::roundToInt (1068.0f * scene.scale), juce::roundToInt (400.0f * scene.scale),
+                       true, juce::NativeImageType());
+
+    scene.paintFrame (frame);
+    const auto* layers = DrumStageTesting::backgroundLayer (scene.stage).image.getPixelData();
+
+    for (auto _ : state)
+    {
+        scene.hit (moving);
+        scene.stage.timerCallback();
+        scene.paintFrame (frame);
+    }
+
+    if (DrumStageTesting::backgroundLayer (scene.stage).image.getPixelData() != layers)
+        state.SkipWithError ("a frame rendered the layers again");
+}
+
+BENCHMARK (animatedFrame)
+    ->ArgNames ({ "pixelsPerUnit", "moving" })
+    ->Args ({ 1, 0 })->Args ({ 1, 2 })->Args ({ 1, 8 })
+    ->Args ({ 2, 0 })->Args ({ 2, 2 })->Args ({ 2, 8 })
+    ->Unit (benchmark::kMillisecond);
+} // namespace
