@@ -14,6 +14,17 @@ const juce::Colour gold { 0xffb08440 };
 
 juce::Colour black (float alpha) { return juce::Colours::black.withAlpha (alpha); }
 
+juce::Path quadrilateral (juce::Point<float> a, juce::Point<float> b, juce::Point<float> c, juce::Point<float> d)
+{
+    juce::Path path;
+    path.startNewSubPath (a);
+    path.lineTo (b);
+    path.lineTo (c);
+    path.lineTo (d);
+    path.closeSubPath();
+    return path;
+}
+
 void fillWithLinearGradient (juce::Graphics& g, juce::Rectangle<float> area, juce::uint32 from, juce::uint32 to)
 {
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (from), area.getY(), juce::Colour (to),
@@ -69,13 +80,8 @@ void drawFloor (juce::Graphics& g)
         const auto f = random.nextFloat();
         g.setColour ((light ? juce::Colours::white : juce::Colours::black).withAlpha (f * 0.06f));
 
-        juce::Path board;
-        board.startNewSubPath (top (o), floorY);
-        board.lineTo (top (o + 52.0f), floorY);
-        board.lineTo (o + 52.0f, stageHeight);
-        board.lineTo (o, stageHeight);
-        board.closeSubPath();
-        g.fillPath (board);
+        g.fillPath (quadrilateral ({ top (o), floorY }, { top (o + 52.0f), floorY }, { o + 52.0f, stageHeight },
+                                   { o, stageHeight }));
     }
 
     g.setColour (black (0.12f));
@@ -84,18 +90,18 @@ void drawFloor (juce::Graphics& g)
         g.fillRect (0.0f, floorY + 164.0f * std::pow ((float) i / 9.0f, 1.6f), stageWidth, 0.8f);
 }
 
-// The rug's edge moved inwards by an inset d; d = 0 is the rug itself.
+// The rug's edge moved inwards by an inset d; d = 0 is the rug itself. Its front edge lies below the
+// stage's bottom, so only the back and the slanted sides show.
+juce::Path rugShape (float d)
+{
+    return quadrilateral ({ 196.0f + 1.9f * d, 296.0f + 0.55f * d }, { 872.0f - 1.9f * d, 296.0f + 0.55f * d },
+                          { 972.0f - 1.2f * d, 404.0f }, { 96.0f + 1.2f * d, 404.0f });
+}
+
 void rugOutline (juce::Graphics& g, float d, juce::Colour colour, float thickness)
 {
-    juce::Path outline;
-    outline.startNewSubPath (196.0f + 1.9f * d, 296.0f + 0.55f * d);
-    outline.lineTo (872.0f - 1.9f * d, 296.0f + 0.55f * d);
-    outline.lineTo (972.0f - 1.2f * d, 404.0f);
-    outline.lineTo (96.0f + 1.2f * d, 404.0f);
-    outline.closeSubPath();
-
     g.setColour (colour);
-    g.strokePath (outline, juce::PathStrokeType (thickness));
+    g.strokePath (rugShape (d), juce::PathStrokeType (thickness));
 }
 
 void drawRugOrnaments (juce::Graphics& g)
@@ -136,12 +142,7 @@ void drawRugSpeckles (juce::Graphics& g)
 
 void drawRug (juce::Graphics& g)
 {
-    juce::Path rug;
-    rug.startNewSubPath (196.0f, 296.0f);
-    rug.lineTo (872.0f, 296.0f);
-    rug.lineTo (972.0f, 404.0f);
-    rug.lineTo (96.0f, 404.0f);
-    rug.closeSubPath();
+    const auto rug = rugShape (0.0f);
 
     g.setColour (black (0.35f));
     g.fillPath (rug, juce::AffineTransform::translation (0.0f, 2.5f));
@@ -180,12 +181,7 @@ void drawStands (juce::Graphics& g)
 
 void drawHiHatPedal (juce::Graphics& g)
 {
-    juce::Path plate;
-    plate.startNewSubPath (865.0f, 370.0f);
-    plate.lineTo (891.0f, 370.0f);
-    plate.lineTo (895.0f, 392.0f);
-    plate.lineTo (861.0f, 392.0f);
-    plate.closeSubPath();
+    const auto plate = quadrilateral ({ 865.0f, 370.0f }, { 891.0f, 370.0f }, { 895.0f, 392.0f }, { 861.0f, 392.0f });
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5d636a), { 878.0f, 370.0f },
                                              juce::Colour (0xff1e2226), { 878.0f, 392.0f }, false));

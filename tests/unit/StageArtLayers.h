@@ -71,6 +71,29 @@ inline juce::Image renderPiece (StagePiece piece, const juce::String& finish, co
                         [&] (juce::Graphics& g) { paintPieceLayer (g, piece, finish, kitName); });
 }
 
+// The smallest rectangle of pixels holding everything drawn (every pixel that is not fully transparent).
+inline juce::Rectangle<int> drawnArea (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int left = pixels.width, top = pixels.height, right = 0, bottom = 0;
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            if (reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x + 1);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y + 1);
+            }
+        }
+    }
+
+    return right > left ? juce::Rectangle<int> (left, top, right - left, bottom - top) : juce::Rectangle<int>();
+}
+
 // The whole picture at rest: the background, then every piece in its drawing order, all drawn straight
 // into one image of the stage.
 inline juce::Image renderStage (const juce::String& finish, const juce::String& kitName, float scale)

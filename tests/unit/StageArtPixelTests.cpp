@@ -3,6 +3,7 @@
 // hold the picture's meaning, not the renderer's rounding.
 
 #include "StageArtLayers.h"
+#include "StageArtTest.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ std::string describe (Rgb c)
     return "(" + std::to_string (c.r) + ", " + std::to_string (c.g) + ", " + std::to_string (c.b) + ")";
 }
 
-TEST (BackgroundPixels, WallFloorRugAndStandsReadAsWhatTheyAre)
+TEST_F (StageArtRender, WallFloorRugAndStandsReadAsWhatTheyAre)
 {
     const auto background = stageart::renderBackground (1.0f);
     const auto at = [&] (int x, int y) { return meanColourAt (background, { x, y }); };
@@ -73,7 +74,7 @@ TEST (BackgroundPixels, WallFloorRugAndStandsReadAsWhatTheyAre)
     EXPECT_GT (brightness (chrome), 200);
 }
 
-TEST (FinishPixels, DrumsShowTheirFinishAndTheSnareItsShell)
+TEST_F (StageArtRender, DrumsShowTheirFinishAndTheSnareItsShell)
 {
     struct Case
     {
@@ -94,7 +95,12 @@ TEST (FinishPixels, DrumsShowTheirFinishAndTheSnareItsShell)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.finish);
-        const auto stage = stageart::renderStage (c.finish, "Tolva Studio", 1.0f);
+        // The drums alone, where they stand on the stage: every point below lies on an opaque part.
+        const auto stage = stageart::renderLayer (stageart::stageBounds, 1.0f, [&] (juce::Graphics& g)
+        {
+            for (StagePiece piece = 5; piece <= 10; ++piece)
+                paintPieceLayer (g, piece, c.finish, "Tolva Studio");
+        });
 
         // The front of the floor tom between two lugs, and of Tom 2.
         EXPECT_TRUE (c.isShell (meanColourAt (stage, { 322, 330 }))) << describe (meanColourAt (stage, { 322, 330 }));

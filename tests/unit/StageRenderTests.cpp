@@ -2,6 +2,7 @@
 // kit in every finish written into the build tree for people to look at.
 
 #include "StageArtLayers.h"
+#include "StageArtTest.h"
 
 #include "editor/CymbalArt.h"
 #include "editor/ShellFinish.h"
@@ -9,6 +10,8 @@
 #include "../support/Renders.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -20,17 +23,18 @@ juce::Image renderStageLayer (int layer, const juce::String& finish, float scale
                                     : stageart::renderPiece (layer, finish, "Tolva Studio", scale);
 }
 
-bool isFullyTransparent (const juce::Image& image)
+// Pieces whose look depends on the kit's finish: the toms, the floor tom, the kick and the snare.
+bool takesTheFinish (StagePiece piece)
 {
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() != 0)
-                return false;
-
-    return true;
+    return piece == 5 || piece == 6 || piece == 7 || piece == 8 || piece == 10;
 }
 
-TEST (StageRender, WholeKitInEveryFinishAtOneAndTwoPixelsPerUnit)
+bool isFullyTransparent (const juce::Image& image)
+{
+    return stageart::drawnArea (image).isEmpty();
+}
+
+TEST_F (StageArtRender, WholeKitInEveryFinishAtOneAndTwoPixelsPerUnit)
 {
     for (const auto& finish : stageart::finishes)
     {
@@ -46,14 +50,14 @@ TEST (StageRender, WholeKitInEveryFinishAtOneAndTwoPixelsPerUnit)
     }
 }
 
-TEST (StageRender, EveryLayerGivesTheSamePictureOnEveryRender)
+TEST_F (StageArtRender, EveryLayerGivesTheSamePictureOnEveryRender)
 {
     for (const auto& finish : stageart::finishes)
     {
         for (int layer = backgroundLayer; layer < numStagePieces; ++layer)
         {
-            // The background knows no finish: one finish is enough for it.
-            if (layer == backgroundLayer && finish != stageart::finishes[0])
+            // The background and the metal know no finish: one finish is enough for them.
+            if (! takesTheFinish (layer) && finish != stageart::finishes[0])
                 continue;
 
             for (const auto scale : { 1.0f, 2.0f })
@@ -69,8 +73,9 @@ TEST (StageRender, EveryLayerGivesTheSamePictureOnEveryRender)
 }
 
 // A painter that leaked a transform or a clip would shift or cut whatever the stage draws after it.
-TEST (StageRender, PaintersLeaveTheGraphicsStateAsTheyFoundIt)
+TEST_F (StageArtRender, PaintersLeaveTheGraphicsStateAsTheyFoundIt)
 {
+    // The wooden snare's finish is clipped to its shell; the chrome one is not.
     for (const auto* finish : { "red", "natural" })
     {
         for (int layer = backgroundLayer; layer < numStagePieces; ++layer)
@@ -78,7 +83,7 @@ TEST (StageRender, PaintersLeaveTheGraphicsStateAsTheyFoundIt)
             SCOPED_TRACE (juce::String (finish) + " layer " + juce::String (layer));
             const auto bounds = layer == backgroundLayer ? stageart::stageBounds : stageart::pieceLayerBounds (layer);
 
-            const auto image = stageart::renderLayer (bounds, 2.0f, [&] (juce::Graphics& g)
+            const auto image = stageart::renderLayer (bounds, 1.0f, [&] (juce::Graphics& g)
             {
                 const auto clipBefore = g.getClipBounds();
                 const auto scaleBefore = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -102,13 +107,13 @@ TEST (StageRender, PaintersLeaveTheGraphicsStateAsTheyFoundIt)
 
 // The stage keeps each piece in a layer image of its own; whatever a painter draws outside the layer's
 // bounds would be cut off straight. The cowbell's mount rod, for one, reaches down to y = 230.
-TEST (StageRender, EveryPieceStaysInsideItsLayer)
+TEST_F (StageArtRender, EveryPieceStaysInsideItsLayer)
 {
     for (StagePiece piece = 0; piece < numStagePieces; ++piece)
     {
         const auto onStage = stageart::renderLayer (stageart::stageBounds, 1.0f, [piece] (juce::Graphics& g)
                                                     { paintPieceLayer (g, piece, "red", "Tolva Studio"); });
-        const auto drawn = testsupport::differenceBetween (onStage, juce::Image (juce::Image::ARGB, 1068, 400, true)).area;
+        const auto drawn = stageart::drawnArea (onStage);
         const auto layer = stageart::pieceLayerBounds (piece).getSmallestIntegerContainer();
 
         EXPECT_TRUE (layer.contains (drawn)) << "piece " << piece << " draws " << drawn.toString()
@@ -121,7 +126,7 @@ TEST (StageRender, EveryPieceStaysInsideItsLayer)
     }
 }
 
-TEST (StageRender, IndicesOutsideTheKitDrawNothing)
+TEST_F (StageArtRender, IndicesOutsideTheKitDrawNothing)
 {
     for (const auto piece : { -1, 13, 1000 })
     {
@@ -131,10 +136,13 @@ TEST (StageRender, IndicesOutsideTheKitDrawNothing)
     }
 }
 
-TEST (StageRender, CymbalsAndHardwareLookTheSameInEveryFinish)
+TEST_F (StageArtRender, CymbalsAndHardwareLookTheSameInEveryFinish)
 {
-    for (const auto piece : { 0, 1, 2, 3, 4, 9, 11, 12 })
+    for (StagePiece piece = 0; piece < numStagePieces; ++piece)
     {
+        if (takesTheFinish (piece))
+            continue;
+
         const auto inBlack = stageart::renderPiece (piece, "black", "Tolva Studio", 1.0f);
 
         for (const auto& finish : stageart::finishes)
@@ -143,10 +151,18 @@ TEST (StageRender, CymbalsAndHardwareLookTheSameInEveryFinish)
     }
 }
 
-TEST (StageRender, DrumsTakeTheFinishAndOnlyTheWoodKitsHaveAWoodenSnare)
+TEST_F (StageArtRender, DrumsTakeTheFinishAndOnlyTheWoodKitsHaveAWoodenSnare)
 {
-    for (const auto piece : { 5, 6, 7, 8, 10 })
+    for (StagePiece piece = 0; piece < numStagePieces; ++piece)
     {
+        if (! takesTheFinish (piece))
+            continue;
+
+        std::vector<juce::Image> inEachFinish;
+
+        for (const auto& finish : stageart::finishes)
+            inEachFinish.push_back (stageart::renderPiece (piece, finish, "Tolva Studio", 1.0f));
+
         for (int a = 0; a < stageart::finishes.size(); ++a)
         {
             for (int b = a + 1; b < stageart::finishes.size(); ++b)
@@ -154,15 +170,14 @@ TEST (StageRender, DrumsTakeTheFinishAndOnlyTheWoodKitsHaveAWoodenSnare)
                 const auto& first = stageart::finishes[a];
                 const auto& second = stageart::finishes[b];
                 const auto bothChrome = piece == 10 && shellColours (first).metalSnare && shellColours (second).metalSnare;
-                const auto same = testsupport::sameImages (stageart::renderPiece (piece, first, "Tolva Studio", 1.0f),
-                                                           stageart::renderPiece (piece, second, "Tolva Studio", 1.0f));
-                EXPECT_EQ (same, bothChrome) << "piece " << piece << " in " << first << " and " << second;
+                EXPECT_EQ (testsupport::sameImages (inEachFinish[(size_t) a], inEachFinish[(size_t) b]), bothChrome)
+                    << "piece " << piece << " in " << first << " and " << second;
             }
         }
     }
 }
 
-TEST (StageRender, OnlyTheHammeredCymbalsDependOnTheirSeed)
+TEST_F (StageArtRender, OnlyTheHammeredCymbalsDependOnTheirSeed)
 {
     const auto cymbalWithSeed = [] (StagePiece piece, CymbalStyle style, int seed)
     {
@@ -180,7 +195,7 @@ TEST (StageRender, OnlyTheHammeredCymbalsDependOnTheirSeed)
                                            cymbalWithSeed (0, CymbalStyle::china, 2)));
 }
 
-TEST (StageRender, ALongKitNameChangesOnlyTheLetteringOnTheKick)
+TEST_F (StageArtRender, ALongKitNameChangesOnlyTheLetteringOnTheKick)
 {
     const auto longName = juce::String::fromUTF8 ("Tolva Studio Vintage Ahorn mit gedämpften Fellen und "
                                                   "viel zu langem Namen");
