@@ -25,7 +25,7 @@ juce::Path quadrilateral (juce::Point<float> a, juce::Point<float> b, juce::Poin
     return path;
 }
 
-void fillWithLinearGradient (juce::Graphics& g, juce::Rectangle<float> area, juce::uint32 from, juce::uint32 to)
+void fillWithVerticalGradient (juce::Graphics& g, juce::Rectangle<float> area, juce::uint32 from, juce::uint32 to)
 {
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (from), area.getY(), juce::Colour (to),
                                                        area.getBottom()));
@@ -34,9 +34,9 @@ void fillWithLinearGradient (juce::Graphics& g, juce::Rectangle<float> area, juc
 
 void drawWall (juce::Graphics& g)
 {
-    fillWithLinearGradient (g, { 0.0f, 0.0f, stageWidth, floorY }, 0xff2b1a12, 0xff1a0f0a);
+    fillWithVerticalGradient (g, { 0.0f, 0.0f, stageWidth, floorY }, 0xff2b1a12, 0xff1a0f0a);
 
-    // Dark wooden slats with narrow gaps, each a little lighter or darker than the next.
+    // Dark wooden slats with narrow gaps between them, each a shade lighter than the plain wood at random.
     juce::Random random (11);
 
     for (float x = 4.0f; x < stageWidth; x += 26.0f)
@@ -52,7 +52,7 @@ void drawWall (juce::Graphics& g)
         g.fillRect (x + 20.0f, 0.0f, 6.0f, slatBottom);
     }
 
-    fillWithLinearGradient (g, { 0.0f, slatBottom, stageWidth, floorY - slatBottom }, 0xff140c08, 0xff2c1c12);
+    fillWithVerticalGradient (g, { 0.0f, slatBottom, stageWidth, floorY - slatBottom }, 0xff140c08, 0xff2c1c12);
 }
 
 // The wooden floor in perspective: boards converging towards the middle of the back wall, each tinted
@@ -60,7 +60,7 @@ void drawWall (juce::Graphics& g)
 void drawFloor (juce::Graphics& g)
 {
     const juce::Rectangle<float> floorArea (0.0f, floorY, stageWidth, stageHeight - floorY);
-    fillWithLinearGradient (g, floorArea, 0xff3e2515, 0xff6b4428);
+    fillWithVerticalGradient (g, floorArea, 0xff3e2515, 0xff6b4428);
 
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (floorArea.toNearestIntEdges());
