@@ -9,6 +9,20 @@ float layerRenderScale (float displayScale, float componentScale) noexcept
     return juce::jlimit (1.0f, 4.0f, displayScale * componentScale);
 }
 
+juce::Image renderLayerPicture (juce::Rectangle<float> bounds, float scale,
+                                const std::function<void (juce::Graphics&)>& painter)
+{
+    juce::Image image (juce::Image::ARGB,
+                       juce::jmax (1, juce::roundToInt (scale * bounds.getWidth())),
+                       juce::jmax (1, juce::roundToInt (scale * bounds.getHeight())),
+                       true, juce::NativeImageType());
+
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform (scale, 0.0f, -bounds.getX() * scale, 0.0f, scale, -bounds.getY() * scale));
+    painter (g);
+    return image;
+}
+
 DrumStage::DrumStage (RumbelkantProcessor& processor)
     : processorRef (processor),
       animation (processor.engine.hitCount)
@@ -98,16 +112,8 @@ void DrumStage::renderLayers()
 
 void DrumStage::renderLayerImage (StageLayer& layer, juce::Rectangle<float> layerBounds, const LayerPainter& painter)
 {
-    const auto s = renderScale;
     layer.bounds = layerBounds;
-    layer.image = juce::Image (juce::Image::ARGB,
-                               juce::jmax (1, juce::roundToInt (s * layerBounds.getWidth())),
-                               juce::jmax (1, juce::roundToInt (s * layerBounds.getHeight())),
-                               true, juce::NativeImageType());
-
-    juce::Graphics g (layer.image);
-    g.addTransform (juce::AffineTransform (s, 0.0f, -layerBounds.getX() * s, 0.0f, s, -layerBounds.getY() * s));
-    painter (g);
+    layer.image = renderLayerPicture (layerBounds, renderScale, painter);
 }
 
 juce::AffineTransform DrumStage::layerTransform (const StageLayer& layer) const noexcept

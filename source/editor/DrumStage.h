@@ -22,6 +22,11 @@ struct StageLayer
 // one pixel per unit, at most four.
 float layerRenderScale (float displayScale, float componentScale) noexcept;
 
+// A layer's picture: an ARGB image of scale pixels per stage unit (at least 1 x 1) in which the painter
+// draws in stage units, the bounds' origin landing on the image's origin.
+juce::Image renderLayerPicture (juce::Rectangle<float> bounds, float scale,
+                                const std::function<void (juce::Graphics&)>& painter);
+
 // The drawn drum kit: a background and thirteen pieces, cached as images, that a click plays (by piece,
 // zone, modifier and height) and that flash, swing and squash with every note the engine plays, with the
 // kit's loading state over them. Works in stage units: its size is always 1068 x 400, and the editor

@@ -332,7 +332,8 @@ TEST (StageStatus, ALongErrorEndsInAnEllipsisInsideTheStage)
 TEST_F (Stage, SaysThatNoKitIsLoadedAboveThePieces)
 {
     const auto noKit = render();
-    stage.setKit (testsupport::makeShownKit (allPieceNotes));
+    // A kit without a name in the black finish: the same art as no kit at all, without the overlay.
+    stage.setKit (testsupport::makeShownKit (allPieceNotes, "black", {}));
     const auto withKit = render();
     testsupport::saveRender (noKit, "stage-no-kit");
 

@@ -96,7 +96,7 @@ TEST_F (StageArtRender, DrumsShowTheirFinishAndTheSnareItsShell)
     {
         SCOPED_TRACE (c.finish);
         // The drums alone, where they stand on the stage: every point below lies on an opaque part.
-        const auto stage = stageart::renderLayer (stageart::stageBounds, 1.0f, [&] (juce::Graphics& g)
+        const auto stage = renderLayerPicture (stageart::stageBounds, 1.0f, [&] (juce::Graphics& g)
         {
             for (StagePiece piece = 5; piece <= 10; ++piece)
                 paintPieceLayer (g, piece, c.finish, "Tolva Studio");

@@ -81,9 +81,9 @@ TEST_F (StageArtRender, PaintersLeaveTheGraphicsStateAsTheyFoundIt)
         for (int layer = backgroundLayer; layer < numStagePieces; ++layer)
         {
             SCOPED_TRACE (juce::String (finish) + " layer " + juce::String (layer));
-            const auto bounds = layer == backgroundLayer ? stageart::stageBounds : stageart::pieceLayerBounds (layer);
+            const auto bounds = layer == backgroundLayer ? stageart::stageBounds : pieceBounds (layer);
 
-            const auto image = stageart::renderLayer (bounds, 1.0f, [&] (juce::Graphics& g)
+            const auto image = renderLayerPicture (bounds, 1.0f, [&] (juce::Graphics& g)
             {
                 const auto clipBefore = g.getClipBounds();
                 const auto scaleBefore = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -111,10 +111,10 @@ TEST_F (StageArtRender, EveryPieceStaysInsideItsLayer)
 {
     for (StagePiece piece = 0; piece < numStagePieces; ++piece)
     {
-        const auto onStage = stageart::renderLayer (stageart::stageBounds, 1.0f, [piece] (juce::Graphics& g)
+        const auto onStage = renderLayerPicture (stageart::stageBounds, 1.0f, [piece] (juce::Graphics& g)
                                                     { paintPieceLayer (g, piece, "red", "Tolva Studio"); });
         const auto drawn = stageart::drawnArea (onStage);
-        const auto layer = stageart::pieceLayerBounds (piece).getSmallestIntegerContainer();
+        const auto layer = pieceBounds (piece).getSmallestIntegerContainer();
 
         EXPECT_TRUE (layer.contains (drawn)) << "piece " << piece << " draws " << drawn.toString()
                                              << " outside its layer " << layer.toString();
@@ -130,7 +130,7 @@ TEST_F (StageArtRender, IndicesOutsideTheKitDrawNothing)
 {
     for (const auto piece : { -1, 13, 1000 })
     {
-        const auto image = stageart::renderLayer (stageart::stageBounds, 1.0f, [piece] (juce::Graphics& g)
+        const auto image = renderLayerPicture (stageart::stageBounds, 1.0f, [piece] (juce::Graphics& g)
                                                   { paintPieceLayer (g, piece, "red", "Tolva Studio"); });
         EXPECT_TRUE (isFullyTransparent (image)) << piece;
     }
@@ -181,7 +181,7 @@ TEST_F (StageArtRender, OnlyTheHammeredCymbalsDependOnTheirSeed)
 {
     const auto cymbalWithSeed = [] (StagePiece piece, CymbalStyle style, int seed)
     {
-        return stageart::renderLayer (stageart::pieceLayerBounds (piece), 1.0f, [=] (juce::Graphics& g)
+        return renderLayerPicture (pieceBounds (piece), 1.0f, [=] (juce::Graphics& g)
                                       { drawCymbal (g, *cymbalGeometry (piece), style, seed, false); });
     };
 
@@ -202,7 +202,7 @@ TEST_F (StageArtRender, ALongKitNameChangesOnlyTheLetteringOnTheKick)
 
     for (const auto scale : { 1.0f, 2.0f })
     {
-        const auto bounds = stageart::pieceLayerBounds (8);
+        const auto bounds = pieceBounds (8);
         const auto withoutName = stageart::renderPiece (8, "blonde", "", scale);
         const auto difference = testsupport::differenceBetween (withoutName,
                                                                 stageart::renderPiece (8, "blonde", longName, scale));
