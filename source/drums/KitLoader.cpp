@@ -249,7 +249,7 @@ Region makeRegion (const RegionOpcodes& opcodes, int sampleIndex)
 
 // Decodes the first frames of a sample (at most 30 seconds) straight into a float buffer with four
 // zero frames behind them. Fails on an empty sample or when the memory cannot be had.
-std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, bool isCompressed, juce::int64 fileSize)
+std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, bool sizeBoundsFrames, juce::int64 fileSize)
 {
     const auto rate = reader.sampleRate;
 
@@ -262,7 +262,7 @@ std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, boo
     // An uncompressed file cannot hold more frames than its bytes allow, whatever its header says.
     const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
 
-    if (! isCompressed && bytesPerFrame > 0)
+    if (sizeBoundsFrames && bytesPerFrame > 0)
         frames = juce::jmin (frames, fileSize / bytesPerFrame);
 
     if (frames < 1)
@@ -291,6 +291,20 @@ std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, boo
     return sample;
 }
 
+// Whether the file's size limits the reader's frame count: only for a reader of an uncompressed
+// format. A container may hand its data to a reader of another format (a WAV file that holds Ogg
+// Vorbis is read by the Ogg Vorbis reader), so the format of the reader counts, not the one asked.
+bool sizeBoundsFramesOf (const juce::AudioFormatReader& reader)
+{
+    auto& manager = getFormatManager();
+
+    for (int i = 0; i < manager.getNumKnownFormats(); ++i)
+        if (auto* format = manager.getKnownFormat (i); format->getFormatName() == reader.getFormatName())
+            return ! format->isCompressed();
+
+    return false;
+}
+
 // Reads one sample file with the first registered format that opens it; nothing when none can.
 std::unique_ptr<SampleBuffer> readSample (const juce::File& file)
 {
@@ -317,7 +331,7 @@ std::unique_ptr<SampleBuffer> readSample (const juce::File& file)
         std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream, true));
 
         if (reader != nullptr)
-            return decodeSample (*reader, format->isCompressed(), fileSize);
+            return decodeSample (*reader, sizeBoundsFramesOf (*reader), fileSize);
     }
 
     return {};

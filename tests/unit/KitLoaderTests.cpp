@@ -555,6 +555,44 @@ TEST_F (KitLoader, LyingHeadersCannotDemandHugeBuffers)
     EXPECT_EQ (kit->samples[1]->buffer.getNumChannels(), 2);
 }
 
+// A RIFF/WAVE file whose format tag 0x674f says its data chunk holds an Ogg Vorbis stream.
+juce::MemoryBlock vorbisInWav (const juce::MemoryBlock& oggData)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (4 + 8 + 16 + 8 + oggData.getSize()));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (0x674f);  // Ogg Vorbis, mode 1
+    out.writeShort (1);       // mono
+    out.writeInt (44100);
+    out.writeInt (16000);     // bytes per second of the stream, roughly
+    out.writeShort (1);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt ((int) oggData.getSize());
+    out << oggData;
+    return out.getMemoryBlock();
+}
+
+// The frame count of a compressed stream is not limited by its file's size, whatever the container.
+TEST_F (KitLoader, CompressedAudioInAWavContainerIsReadWhole)
+{
+    const auto ogg = temp.getChildFile ("tone.ogg");
+    ASSERT_TRUE (testkits::writeSample (ogg, 44100, 1, 44100.0));
+    juce::MemoryBlock oggData;
+    ASSERT_TRUE (ogg.loadFileAsData (oggData));
+    ASSERT_LT (oggData.getSize(), (size_t) 44100); // far fewer bytes than frames
+
+    const auto wav = vorbisInWav (oggData);
+    ASSERT_TRUE (temp.getChildFile ("vorbis.wav").replaceWithData (wav.getData(), wav.getSize()));
+
+    const auto kit = load ("<region> sample=vorbis.wav");
+    ASSERT_NE (kit, nullptr) << error;
+    EXPECT_EQ (kit->samples.front()->getLength(), 44100);
+    expectWrittenContent (*kit->samples.front(), 44100, 1, 0.05f);
+}
+
 #if JUCE_LINUX && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
 TEST_F (KitLoader, SampleTooBigForMemoryCountsAsFailed)
 {
