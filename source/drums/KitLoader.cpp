@@ -282,10 +282,13 @@ std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, boo
         return {}; // too big for this machine: counts as a sample that failed to read
     }
 
+    // What the reader does not deliver stays silent. A reader that fails part of the way, on a file
+    // cut short or damaged, has still delivered the audio it decoded: that is kept.
     auto& buffer = sample->buffer;
+    buffer.clear();
 
-    if (reader.numChannels < 1 || ! reader.read (buffer.getArrayOfWritePointers(), channels, 0, numFrames))
-        buffer.clear (0, numFrames);
+    if (reader.numChannels >= 1)
+        reader.read (buffer.getArrayOfWritePointers(), channels, 0, numFrames);
 
     buffer.clear (numFrames, SampleBuffer::paddingFrames);
     return sample;

@@ -486,6 +486,34 @@ TEST_F (KitLoader, CompressedFormatsLoad)
     }
 }
 
+// Damaged files whose reader fails part of the way keep the audio decoded before the damage.
+TEST_F (KitLoader, PartlyDecodableSamplesKeepWhatWasDecoded)
+{
+    const juce::File fixtures (RUMBELKANT_TEST_FIXTURES);
+    juce::MemoryBlock mp3, opus;
+    ASSERT_TRUE (fixtures.getChildFile ("tone-1k-mono.mp3").loadFileAsData (mp3));
+    ASSERT_TRUE (fixtures.getChildFile ("tone-1k-500-stereo.opus").loadFileAsData (opus));
+
+    // An MP3 cut short after 768 bytes, and an Opus file with one page broken by a changed byte.
+    ASSERT_TRUE (temp.getChildFile ("cut.mp3").replaceWithData (mp3.getData(), 768));
+    opus[3000] = (char) (opus[3000] ^ 0x5a);
+    ASSERT_TRUE (temp.getChildFile ("damaged.opus").replaceWithData (opus.getData(), opus.getSize()));
+
+    const auto kit = load ("<region> sample=cut.mp3 key=36 <region> sample=damaged.opus key=38");
+    ASSERT_NE (kit, nullptr) << error;
+    EXPECT_EQ (kit->failedSamples, 0);
+    ASSERT_EQ (kit->samples.size(), 2u);
+
+    const auto& cut = kit->samples[0]->buffer;
+    EXPECT_GT (cut.getMagnitude (0, 0, cut.getNumSamples()), 0.4f);
+
+    // The frames before the damaged page (which holds frames 5448 to 8327) are all there.
+    const auto& damaged = kit->samples[1]->buffer;
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_GT (damaged.getMagnitude (channel, 2000, 3000), 0.4f) << channel;
+}
+
 TEST_F (KitLoader, SamplesStopAfterThirtySeconds)
 {
     ASSERT_TRUE (testkits::writeSample (temp.getChildFile ("long.wav"), 60 * 44100, 1, 44100.0));
