@@ -507,11 +507,15 @@ TEST_F (KitLoader, PartlyDecodableSamplesKeepWhatWasDecoded)
     const auto& cut = kit->samples[0]->buffer;
     EXPECT_GT (cut.getMagnitude (0, 0, cut.getNumSamples()), 0.4f);
 
-    // The frames before the damaged page (which holds frames 5448 to 8327) are all there.
+    // The frames before the damaged page (which holds frames 5448 to 8327) are all there, and so is
+    // the audio after it.
     const auto& damaged = kit->samples[1]->buffer;
 
     for (int channel = 0; channel < 2; ++channel)
+    {
         EXPECT_GT (damaged.getMagnitude (channel, 2000, 3000), 0.4f) << channel;
+        EXPECT_GT (damaged.getMagnitude (channel, 13000, 10000), 0.4f) << channel;
+    }
 }
 
 TEST_F (KitLoader, SamplesStopAfterThirtySeconds)
