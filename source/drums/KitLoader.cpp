@@ -247,6 +247,20 @@ Region makeRegion (const RegionOpcodes& opcodes, int sampleIndex)
     return r;
 }
 
+// A float file may hold values that are no numbers. One of them would silence everything it reaches,
+// the room's reverb for good, so it becomes silence here.
+void silenceNonFiniteValues (juce::AudioBuffer<float>& buffer, int numFrames) noexcept
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numFrames; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
+}
+
 // Decodes the first frames of a sample (at most 30 seconds) straight into a float buffer with four
 // zero frames behind them. Fails on an empty sample or when the memory cannot be had.
 std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, bool sizeBoundsFrames, juce::int64 fileSize)
@@ -290,6 +304,7 @@ std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, boo
     if (reader.numChannels >= 1)
         reader.read (buffer.getArrayOfWritePointers(), channels, 0, numFrames);
 
+    silenceNonFiniteValues (buffer, numFrames);
     buffer.clear (numFrames, SampleBuffer::paddingFrames);
     return sample;
 }

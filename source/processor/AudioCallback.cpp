@@ -69,17 +69,17 @@ void RumbelkantProcessor::updateParameters() noexcept
     {
         const auto& params = groupParams[group];
         auto& settings = engine.groupSettings[group];
-        settings.levelDb = params.level->load();
-        settings.pan = params.pan->load();
-        settings.tune = params.tune->load();
-        settings.mute = params.mute->load() > 0.5f;
+        settings.levelDb = params.level.load();
+        settings.pan = params.pan.load();
+        settings.tune = params.tune.load();
+        settings.mute = params.mute.load() > 0.5f;
     }
 
-    engine.humanize = humanParam->load();
-    engine.audienceView = viewParam->load() < 0.5f;
+    engine.humanize = humanParam.load();
+    engine.audienceView = viewParam.load() < 0.5f;
 
-    outputGain.setTargetValue (drums::decibelsToGain (volumeParam->load()));
-    roomMix.setTargetValue (roomParam->load());
+    outputGain.setTargetValue (drums::decibelsToGain (volumeParam.load()));
+    roomMix.setTargetValue (roomParam.load());
 }
 
 void RumbelkantProcessor::triggerPad (int note, int velocity)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 // The instrument: parameters, kit loading and hand-over, the drum engine, the room and the output stage.
@@ -63,13 +64,26 @@ public:
     juce::Array<drums::KitInfo> installedKits;
 
 private:
+    // A parameter's value as the audio thread reads it. A value that is no number (a host's automation
+    // may send one) reads as the parameter's default: it would otherwise reach the room and stay there.
+    struct ParameterValue
+    {
+        std::atomic<float>* value = nullptr;
+        float defaultValue = 0.0f;
+
+        float load() const noexcept
+        {
+            const auto v = value->load();
+            return std::isfinite (v) ? v : defaultValue;
+        }
+    };
+
     struct GroupParams
     {
-        std::atomic<float>* level = nullptr;
-        std::atomic<float>* pan = nullptr;
-        std::atomic<float>* tune = nullptr;
-        std::atomic<float>* mute = nullptr;
+        ParameterValue level, pan, tune, mute;
     };
+
+    ParameterValue bindParameter (const juce::String& id);
 
     void startLoading (const drums::KitInfo& info);
     void storeKitIdentity (const drums::KitInfo& info);
@@ -107,10 +121,7 @@ private:
     juce::SmoothedValue<float> roomMix;
     bool prepared = false;
 
-    std::atomic<float>* volumeParam = nullptr;
-    std::atomic<float>* roomParam = nullptr;
-    std::atomic<float>* humanParam = nullptr;
-    std::atomic<float>* viewParam = nullptr;
+    ParameterValue volumeParam, roomParam, humanParam, viewParam;
     std::array<GroupParams, drums::numDrumGroups> groupParams {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RumbelkantProcessor)

@@ -518,6 +518,36 @@ TEST_F (KitLoader, PartlyDecodableSamplesKeepWhatWasDecoded)
     }
 }
 
+// A 32-bit float WAV can hold values that are no numbers; they would silence everything they reach.
+TEST_F (KitLoader, NonFiniteSampleValuesBecomeSilence)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
+    std::vector<float> frames (400, 0.25f);
+    frames[100] = nan;
+    frames[200] = infinity;
+    frames[300] = -infinity;
+
+    const auto file = temp.getChildFile ("nan.wav");
+    ASSERT_TRUE (testkits::writeSample (file, { frames, frames }, 44100.0, 32));
+
+    {
+        const std::unique_ptr<juce::AudioFormatReader> reader (drums::getFormatManager().createReaderFor (file));
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> written (2, 400);
+        reader->read (&written, 0, 400, 0, true, true);
+        ASSERT_TRUE (std::isnan (written.getSample (1, 100))) << "the file holds the values as written";
+    }
+
+    const auto kit = load ("<region> sample=nan.wav");
+    ASSERT_NE (kit, nullptr) << error;
+    const auto& buffer = kit->samples.front()->buffer;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 400; ++i)
+            ASSERT_EQ (buffer.getSample (channel, i), i % 100 == 0 && i > 0 ? 0.0f : 0.25f) << channel << " " << i;
+}
+
 TEST_F (KitLoader, SamplesStopAfterThirtySeconds)
 {
     ASSERT_TRUE (testkits::writeSample (temp.getChildFile ("long.wav"), 60 * 44100, 1, 44100.0));
