@@ -5,11 +5,16 @@
 #include "SfzOpcodes.h"
 #include "SfzPreprocessor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace drums
 {
@@ -371,19 +376,75 @@ void applyNoteLabels (const OpcodeMap& control, Kit& kit)
     }
 }
 
+// Which velocities of one note still take a region: a note-on takes the first maxCandidatesPerNoteOn
+// regions whose velocity range holds its velocity, so a velocity that has that many takes no more.
+class VelocitySlots
+{
+public:
+    VelocitySlots()
+    {
+        for (int v = 0; v <= 128; ++v)
+            nextOpen[(size_t) v] = (std::uint8_t) v;
+    }
+
+    // Counts the region on every open velocity of lo..hi; false, with nothing counted, when none is open.
+    bool take (int lo, int hi) noexcept
+    {
+        auto v = findOpen (lo);
+
+        if (v > hi)
+            return false;
+
+        for (; v <= hi; v = findOpen (v + 1))
+            if (++count[(size_t) v] == maxCandidatesPerNoteOn)
+                nextOpen[(size_t) v] = (std::uint8_t) (v + 1);
+
+        return true;
+    }
+
+private:
+    // The first open velocity at or after v (128 when there is none), shortening the way there.
+    int findOpen (int v) noexcept
+    {
+        auto open = v;
+
+        while (nextOpen[(size_t) open] != open)
+            open = nextOpen[(size_t) open];
+
+        while (nextOpen[(size_t) v] != v)
+            v = std::exchange (nextOpen[(size_t) v], (std::uint8_t) open);
+
+        return open;
+    }
+
+    std::array<int, 129> count {};
+    std::array<std::uint8_t, 129> nextOpen {};
+};
+
+// Lists every region that plays on attack on the notes of its key range, as long as a note-on there
+// can still choose it. A region behind maxCandidatesPerNoteOn others on each of its velocities, or with
+// no velocity in 1..127, never plays and is left out: a note lists at most 127 times that many
+// regions, however many the kit holds, and a note-on walks no more.
 void mapRegionsToNotes (Kit& kit)
 {
+    std::vector<VelocitySlots> slots (128);
+
     for (size_t i = 0; i < kit.regions.size(); ++i)
     {
         const auto& region = kit.regions[i];
+        const auto lo = std::max (region.lovel, 1);
+        const auto hi = std::min (region.hivel, 127);
 
-        if (! region.attackTrigger)
+        if (! region.attackTrigger || lo > hi)
             continue;
 
         for (int note = region.lokey; note <= region.hikey; ++note)
         {
-            kit.regionsForNote[(size_t) note].push_back ((int) i);
-            kit.mappedNotes.set ((size_t) note);
+            if (slots[(size_t) note].take (lo, hi))
+            {
+                kit.regionsForNote[(size_t) note].push_back ((int) i);
+                kit.mappedNotes.set ((size_t) note);
+            }
         }
     }
 }
@@ -428,9 +489,13 @@ std::unique_ptr<Kit> loadKit (const KitInfo& info, juce::String& error, const st
     const auto baseFolder = info.sfzFile.getParentDirectory();
     std::map<juce::String, int> sampleCache;
     bool cancelled = false;
+    std::size_t numRegionsSeen = 0;
 
     walkHeaders (text, nullptr, [&] (const RegionOpcodes& opcodes)
     {
+        if (++numRegionsSeen > maxRegions)
+            return false;
+
         if (isCancelled && isCancelled())
         {
             cancelled = true;

@@ -295,6 +295,53 @@ TEST_F (KitLoader, NotesMapOnlyAttackRegions)
     }
 }
 
+// A note-on chooses among the first 64 regions of its note whose velocity range holds the velocity. A
+// region that can never be among them, on any velocity, is not listed for the note.
+TEST_F (KitLoader, NotesListOnlyTheRegionsANoteOnCanChoose)
+{
+    writeSamples ({ "a.wav" });
+    juce::String sfz;
+
+    for (int i = 0; i < 64; ++i)
+        sfz << "<region> sample=a.wav key=36 hivel=64\n";      // 0..63 fill velocities 1..64
+
+    sfz << "<region> sample=a.wav key=36 lovel=60\n"            // 64: velocities 65..127 are still open
+        << "<region> sample=a.wav key=36 hivel=10\n"            // 65: behind 64 others on all its velocities
+        << "<region> sample=a.wav lokey=36 hikey=37 hivel=20\n" // 66: the same on 36, but first on 37
+        << "<region> sample=a.wav key=38 lovel=0 hivel=0\n"     // 67: no velocity plays it
+        << "<region> sample=a.wav key=38 lovel=90 hivel=80\n";  // 68: neither
+
+    const auto kit = load (sfz);
+    ASSERT_NE (kit, nullptr) << error;
+    ASSERT_EQ (kit->regions.size(), 69u);
+
+    std::vector<int> expected36;
+
+    for (int i = 0; i <= 64; ++i)
+        expected36.push_back (i);
+
+    EXPECT_EQ (kit->regionsForNote[36], expected36);
+    EXPECT_EQ (kit->regionsForNote[37], std::vector<int> { 66 });
+    EXPECT_TRUE (kit->regionsForNote[38].empty());
+    EXPECT_TRUE (kit->mappedNotes[36] && kit->mappedNotes[37]);
+    EXPECT_FALSE (kit->mappedNotes[38]);
+}
+
+// Millions of regions cost memory and time without end: regions past 100,000 are ignored, and each note
+// lists no more regions than a note-on can choose from.
+TEST_F (KitLoader, TheRegionTableIsBounded)
+{
+    writeSamples ({ "a.wav" });
+
+    const auto kit = load ("<group> sample=a.wav\n" + juce::String::repeatedString ("<region>\n", 150000));
+    ASSERT_NE (kit, nullptr) << error;
+    EXPECT_EQ (kit->regions.size(), drums::maxRegions);
+    EXPECT_TRUE (kit->mappedNotes.all());
+
+    for (const auto& list : kit->regionsForNote)
+        ASSERT_EQ (list.size(), 64u);
+}
+
 TEST_F (KitLoader, KitOfReleaseRegionsLoadsWithoutMappedNotes)
 {
     writeSamples ({ "a.wav" });
