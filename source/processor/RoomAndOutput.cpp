@@ -28,6 +28,7 @@ void RumbelkantProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
     roomMix.setCurrentAndTargetValue (roomParam.load());
 
     keyboardState.reset();
+    blockMidi.ensureSize ((size_t) (hostMidiRoom + injectedMidiRoom));
     updateParameters();
 }
 

@@ -90,6 +90,7 @@ private:
     void loadJob (const drums::KitInfo& info, int generation);
     void adoptPendingKit() noexcept;
     void updateParameters() noexcept;
+    void copyHostEvents (const juce::MidiBuffer& hostMidi);
     void renderEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numFrames) noexcept;
     void applyMidiEvent (const juce::uint8* data, int numBytes) noexcept;
     void processRoom (juce::AudioBuffer<float>& buffer, int numFrames) noexcept;
@@ -112,6 +113,16 @@ private:
     std::shared_ptr<drums::Kit> pendingKit;
     std::shared_ptr<drums::Kit> activeKit;
     std::shared_ptr<drums::Kit> retiredKit;
+
+    // The block's MIDI as the callback plays it: the host's events and the editor's hits, merged in a
+    // buffer of the processor's own whose room prepareToPlay reserves, so that no buffer has to grow on
+    // the audio thread (a host's may come without room to spare). The room takes 4096 host events of
+    // up to three bytes per block, more than any host sends, and 1024 hits from the editor (the
+    // keyboard state keeps only those of the last half second); host events past it are dropped.
+    static constexpr int bytesPerShortEvent = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
+    static constexpr int hostMidiRoom = 4096 * bytesPerShortEvent;
+    static constexpr int injectedMidiRoom = 1024 * bytesPerShortEvent;
+    juce::MidiBuffer blockMidi;
 
     // Zero latency like the default, but with the impulse's tail in 512-frame partitions it costs far
     // less at the small blocks musicians play live with.

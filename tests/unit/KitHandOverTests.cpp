@@ -105,7 +105,6 @@ private:
     {
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
-        midi.ensureSize (256);
         const drums::Kit* last = nullptr;
         int block = 0;
 

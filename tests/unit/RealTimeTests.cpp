@@ -41,7 +41,6 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
 
     juce::AudioBuffer<float> buffer (2, 4 * preparedSize);
     juce::MidiBuffer midi;
-    midi.ensureSize (16384);
     juce::Random random (7);
 
     const int blockSizes[] { 64, 1, 32, 63, 17, 48, 150, 256, 24, 3 };
@@ -93,6 +92,62 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
     EXPECT_EQ (counts.allocations, 0);
     EXPECT_EQ (counts.frees, 0);
     EXPECT_GE (kitSwitches, 3);
+}
+
+// A host's MIDI buffer may come with no room beyond its own events (JUCE 7's standalone player reserves
+// none). Hits from the editor, long system-exclusive messages and a flood of more events than the
+// processor keeps room for must not make the audio thread allocate; the hits still play.
+TEST (RealTime, AHostMidiBufferWithoutRoomToSpareIsNeverGrown)
+{
+    GeneratedKit kit { notesFrom (35, 12), 2400 };
+    RumbelkantProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    processor.selectKit (kit.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    const juce::uint8 sysex[] { 0xf0, 0x43, 0x10, 0x4c, 0x00, 0x00, 0x7e, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0xf7 };
+    auto countHits = [&processor]
+    {
+        int hits = 0;
+
+        for (const auto& count : processor.engine.hitCount)
+            hits += count.load();
+
+        return hits;
+    };
+
+    const int hitsBefore = countHits();
+    int padHits = 0;
+    allocationCounter::resetCounts();
+
+    for (int block = 0; block < 400; ++block)
+    {
+        juce::MidiBuffer midi;
+        const int numHostEvents = block % 100 == 99 ? 5000 : block % 3;
+
+        for (int event = 0; event < numHostEvents; ++event)
+            midi.addEvent (noteOn (35 + event % 12, 100), event % 64);
+
+        if (block % 5 == 0)
+            midi.addEvent (sysex, (int) sizeof (sysex), 10);
+
+        midi.data.minimiseStorageOverheads();
+
+        if (block % 2 == 0)
+        {
+            processor.triggerPad (36 + block % 8, 100);
+            ++padHits;
+        }
+
+        const allocationCounter::ScopedCount counting;
+        processor.processBlock (buffer, midi);
+    }
+
+    const auto counts = allocationCounter::getCounts();
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.frees, 0);
+    EXPECT_GE (countHits() - hitsBefore, padHits + 4 * 4000);
 }
 
 // The counter itself sees allocations made inside a scope, in C++ and through the C allocator that
