@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 #include "ProcessorTestSupport.h"
 
+#include <limits>
+
 using namespace proctest;
 
 namespace
@@ -25,8 +27,9 @@ std::vector<int> notesFrom (int first, int count)
 } // namespace
 
 // Ten thousand blocks of everything a live set throws at the instrument: dense hits, pad hits from the
-// editor, kit switches and failed loads, parameter moves, controllers 120 and 123, and block lengths
-// from one frame to four times the prepared size. The audio thread must not allocate or free once.
+// editor, kit switches and failed loads, parameter moves (now and then to a value that is no number),
+// controllers 120 and 123, and block lengths from one frame to four times the prepared size. The audio
+// thread must not allocate or free once, and every frame it renders is a number.
 TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
 {
     constexpr int preparedSize = 64;
@@ -48,6 +51,7 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
                                            "hihat_tune", "tom1_mute", "cymbals_level", "perc_pan" };
     const drums::Kit* lastKit = getPlayingKit (processor);
     int kitSwitches = 0;
+    bool allFinite = true;
 
     allocationCounter::resetCounts();
 
@@ -71,7 +75,7 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
         if (block % 7 == 0)
         {
             auto* parameter = processor.parameters.getParameter (movingParameters[random.nextInt (10)]);
-            parameter->setValueNotifyingHost (random.nextFloat());
+            parameter->setValueNotifyingHost (block % 91 == 0 ? std::numeric_limits<float>::quiet_NaN() : random.nextFloat());
         }
 
         if (block % blocksPerSelection == blocksPerSelection / 2)
@@ -81,6 +85,10 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
             const allocationCounter::ScopedCount counting;
             processor.processBlock (buffer, midi);
         }
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int k = 0; k < numFrames; ++k)
+                allFinite = allFinite && std::isfinite (buffer.getSample (channel, k));
 
         if (getPlayingKit (processor) != lastKit)
             ++kitSwitches;
@@ -92,6 +100,7 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
     EXPECT_EQ (counts.allocations, 0);
     EXPECT_EQ (counts.frees, 0);
     EXPECT_GE (kitSwitches, 3);
+    EXPECT_TRUE (allFinite);
 }
 
 // A host's MIDI buffer may come with no room beyond its own events (JUCE 7's standalone player reserves
