@@ -43,7 +43,7 @@ class DrumEngine
 {
 public:
     static constexpr int numVoices = 128;
-    static constexpr int maxCandidates = 64;
+    static constexpr int maxCandidates = maxCandidatesPerNoteOn;
     static constexpr int maxUnfadedVoicesPerNote = 6;
 
     DrumEngine();

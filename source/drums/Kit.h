@@ -27,6 +27,10 @@ struct KitInfo
     bool installed = false;
 };
 
+// A note-on chooses among at most this many regions of its note: the first ones, in file order, whose
+// velocity range holds its velocity.
+constexpr int maxCandidatesPerNoteOn = 64;
+
 // The playback rule for one sample of a kit.
 struct Region
 {
@@ -78,7 +82,7 @@ public:
     KitInfo info;
     std::vector<std::unique_ptr<SampleBuffer>> samples;
     std::vector<Region> regions;
-    std::array<std::vector<int>, 128> regionsForNote;
+    std::array<std::vector<int>, 128> regionsForNote; // ascending; only regions a note-on can choose
     std::array<juce::String, 128> noteLabels;
     std::bitset<128> mappedNotes;
     int failedSamples = 0;

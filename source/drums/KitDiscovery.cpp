@@ -42,24 +42,26 @@ juce::String readInfoText (const juce::File& file)
     return juce::String::createStringFromData (data.getData(), (int) data.getSize());
 }
 
-// True when the brackets and braces outside strings nest no deeper than maxJsonNesting.
+// True when the brackets and braces outside strings nest no deeper than maxJsonNesting. Strings are
+// told apart as the framework's parser reads them: in double or in single quotes, a backslash
+// escaping the character after it.
 bool hasShallowNesting (const juce::String& text)
 {
     int depth = 0;
-    bool inString = false;
+    char quote = 0; // the quote of the string being read, 0 outside strings
 
     for (auto* c = text.toRawUTF8(); *c != 0; ++c)
     {
-        if (inString)
+        if (quote != 0)
         {
             if (*c == '\\' && c[1] != 0)
                 ++c;
-            else if (*c == '"')
-                inString = false;
+            else if (*c == quote)
+                quote = 0;
         }
-        else if (*c == '"')
+        else if (*c == '"' || *c == '\'')
         {
-            inString = true;
+            quote = *c;
         }
         else if (*c == '[' || *c == '{')
         {

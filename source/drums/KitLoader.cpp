@@ -5,11 +5,16 @@
 #include "SfzOpcodes.h"
 #include "SfzPreprocessor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace drums
 {
@@ -247,9 +252,23 @@ Region makeRegion (const RegionOpcodes& opcodes, int sampleIndex)
     return r;
 }
 
+// A float file may hold values that are no numbers. One of them would silence everything it reaches,
+// the room's reverb for good, so it becomes silence here.
+void silenceNonFiniteValues (juce::AudioBuffer<float>& buffer, int numFrames) noexcept
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numFrames; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
+}
+
 // Decodes the first frames of a sample (at most 30 seconds) straight into a float buffer with four
 // zero frames behind them. Fails on an empty sample or when the memory cannot be had.
-std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, bool isCompressed, juce::int64 fileSize)
+std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, bool sizeBoundsFrames, juce::int64 fileSize)
 {
     const auto rate = reader.sampleRate;
 
@@ -262,7 +281,7 @@ std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, boo
     // An uncompressed file cannot hold more frames than its bytes allow, whatever its header says.
     const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8);
 
-    if (! isCompressed && bytesPerFrame > 0)
+    if (sizeBoundsFrames && bytesPerFrame > 0)
         frames = juce::jmin (frames, fileSize / bytesPerFrame);
 
     if (frames < 1)
@@ -282,13 +301,31 @@ std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, boo
         return {}; // too big for this machine: counts as a sample that failed to read
     }
 
+    // What the reader does not deliver stays silent. A reader that fails part of the way, on a file
+    // cut short or damaged, has still delivered the audio it decoded: that is kept.
     auto& buffer = sample->buffer;
+    buffer.clear();
 
-    if (reader.numChannels < 1 || ! reader.read (buffer.getArrayOfWritePointers(), channels, 0, numFrames))
-        buffer.clear (0, numFrames);
+    if (reader.numChannels >= 1)
+        reader.read (buffer.getArrayOfWritePointers(), channels, 0, numFrames);
 
+    silenceNonFiniteValues (buffer, numFrames);
     buffer.clear (numFrames, SampleBuffer::paddingFrames);
     return sample;
+}
+
+// Whether the file's size limits the reader's frame count: only for a reader of an uncompressed
+// format. A container may hand its data to a reader of another format (a WAV file that holds Ogg
+// Vorbis is read by the Ogg Vorbis reader), so the format of the reader counts, not the one asked.
+bool sizeBoundsFramesOf (const juce::AudioFormatReader& reader)
+{
+    auto& manager = getFormatManager();
+
+    for (int i = 0; i < manager.getNumKnownFormats(); ++i)
+        if (auto* format = manager.getKnownFormat (i); format->getFormatName() == reader.getFormatName())
+            return ! format->isCompressed();
+
+    return false;
 }
 
 // Reads one sample file with the first registered format that opens it; nothing when none can.
@@ -317,7 +354,7 @@ std::unique_ptr<SampleBuffer> readSample (const juce::File& file)
         std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream, true));
 
         if (reader != nullptr)
-            return decodeSample (*reader, format->isCompressed(), fileSize);
+            return decodeSample (*reader, sizeBoundsFramesOf (*reader), fileSize);
     }
 
     return {};
@@ -339,19 +376,75 @@ void applyNoteLabels (const OpcodeMap& control, Kit& kit)
     }
 }
 
+// Which velocities of one note still take a region: a note-on takes the first maxCandidatesPerNoteOn
+// regions whose velocity range holds its velocity, so a velocity that has that many takes no more.
+class VelocitySlots
+{
+public:
+    VelocitySlots()
+    {
+        for (int v = 0; v <= 128; ++v)
+            nextOpen[(size_t) v] = (std::uint8_t) v;
+    }
+
+    // Counts the region on every open velocity of lo..hi; false, with nothing counted, when none is open.
+    bool take (int lo, int hi) noexcept
+    {
+        auto v = findOpen (lo);
+
+        if (v > hi)
+            return false;
+
+        for (; v <= hi; v = findOpen (v + 1))
+            if (++count[(size_t) v] == maxCandidatesPerNoteOn)
+                nextOpen[(size_t) v] = (std::uint8_t) (v + 1);
+
+        return true;
+    }
+
+private:
+    // The first open velocity at or after v (128 when there is none), shortening the way there.
+    int findOpen (int v) noexcept
+    {
+        auto open = v;
+
+        while (nextOpen[(size_t) open] != open)
+            open = nextOpen[(size_t) open];
+
+        while (nextOpen[(size_t) v] != v)
+            v = std::exchange (nextOpen[(size_t) v], (std::uint8_t) open);
+
+        return open;
+    }
+
+    std::array<int, 129> count {};
+    std::array<std::uint8_t, 129> nextOpen {};
+};
+
+// Lists every region that plays on attack on the notes of its key range, as long as a note-on there
+// can still choose it. A region behind maxCandidatesPerNoteOn others on each of its velocities, or with
+// no velocity in 1..127, never plays and is left out: a note lists at most 127 times that many
+// regions, however many the kit holds, and a note-on walks no more.
 void mapRegionsToNotes (Kit& kit)
 {
+    std::vector<VelocitySlots> slots (128);
+
     for (size_t i = 0; i < kit.regions.size(); ++i)
     {
         const auto& region = kit.regions[i];
+        const auto lo = std::max (region.lovel, 1);
+        const auto hi = std::min (region.hivel, 127);
 
-        if (! region.attackTrigger)
+        if (! region.attackTrigger || lo > hi)
             continue;
 
         for (int note = region.lokey; note <= region.hikey; ++note)
         {
-            kit.regionsForNote[(size_t) note].push_back ((int) i);
-            kit.mappedNotes.set ((size_t) note);
+            if (slots[(size_t) note].take (lo, hi))
+            {
+                kit.regionsForNote[(size_t) note].push_back ((int) i);
+                kit.mappedNotes.set ((size_t) note);
+            }
         }
     }
 }
@@ -396,9 +489,13 @@ std::unique_ptr<Kit> loadKit (const KitInfo& info, juce::String& error, const st
     const auto baseFolder = info.sfzFile.getParentDirectory();
     std::map<juce::String, int> sampleCache;
     bool cancelled = false;
+    std::size_t numRegionsSeen = 0;
 
     walkHeaders (text, nullptr, [&] (const RegionOpcodes& opcodes)
     {
+        if (++numRegionsSeen > maxRegions)
+            return false;
+
         if (isCancelled && isCancelled())
         {
             cancelled = true;

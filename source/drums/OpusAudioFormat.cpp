@@ -180,11 +180,35 @@ private:
             decodedFrames = 0;
 
             if (op_pcm_seek (file, position) != 0)
-                return false;
+                return decodeFromStartUpTo (position);
         }
 
+        return decodePacket();
+    }
+
+    // A seek fails when the audio it needs to settle the decoder lies in a damaged part. Decoding
+    // from the start instead passes the damage the way reading straight through does.
+    bool decodeFromStartUpTo (juce::int64 position)
+    {
+        if (op_pcm_seek (file, 0) != 0)
+            return false;
+
+        while (decodePacket())
+            if (decodedStart + decodedFrames > position)
+                return true;
+
+        return false;
+    }
+
+    // Decodes the next packet into the decode buffer. A damaged part of the stream is reported once,
+    // as a hole; the packets behind it decode again, later than the frames asked for.
+    bool decodePacket()
+    {
         int link = 0;
-        const auto frames = op_read_float (file, decodeBuffer.data(), (int) decodeBuffer.size(), &link);
+        int frames = OP_HOLE;
+
+        for (int holes = 0; frames == OP_HOLE && holes < maxDecodeErrorsInARow; ++holes)
+            frames = op_read_float (file, decodeBuffer.data(), (int) decodeBuffer.size(), &link);
 
         if (frames <= 0)
             return false;

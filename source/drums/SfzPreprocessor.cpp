@@ -301,32 +301,37 @@ private:
     }
 };
 
-// One call of preprocessSfz with everything it includes. All files share one budget for the text
-// taken in and one for the result; a file read once is reused for further includes of it.
+// One call of preprocessSfz with everything it includes. Each file is read, and freed of its comments,
+// once. Two budgets keep the work bounded: one for the text read from all files together, each file
+// counted once, and one for the text walked, which every include is charged again with what it brings
+// in: the text without its comments, or the raw text where that is inserted unprocessed. Comments
+// therefore cost nothing after the first read, and the limit holds the preprocessed text.
 class Preprocessor
 {
 public:
-    explicit Preprocessor (std::size_t maxBytesToUse) : maxBytes (maxBytesToUse), inputLeft (maxBytesToUse) {}
+    explicit Preprocessor (std::size_t maxBytesToUse)
+        : maxBytes (maxBytesToUse), readLeft (maxBytesToUse), walkLeft (maxBytesToUse) {}
 
-    // The text of a file, charged to the input budget; nullptr when it cannot be read or no
-    // longer fits.
-    const std::string* takeText (const juce::File& file)
+    // The text a file brings in at this depth, charged to the walk budget; nullptr when it cannot be
+    // read or no longer fits.
+    const std::string* takeText (const juce::File& file, int depth)
     {
-        const auto path = file.getFullPathName();
-        auto cached = cache.find (path);
+        const auto* source = readSource (file);
 
-        if (cached == cache.end())
-            cached = cache.emplace (path, readTextFile (file, inputLeft)).first;
-
-        const auto* text = cached->second.get();
-
-        if (text == nullptr || text->size() > inputLeft)
+        if (source == nullptr)
             return nullptr;
 
-        inputLeft -= text->size();
-        return text;
+        const auto& text = depth >= maxIncludeDepth ? source->raw : source->withoutComments;
+
+        if (text.size() > walkLeft)
+            return nullptr;
+
+        walkLeft -= text.size();
+        return &text;
     }
 
+    // Appends the text a file brought in at this depth: taken as it is at the depth limit, else split
+    // into lines whose directives are carried out.
     void process (const std::string& text, const juce::File& folder, int depth)
     {
         if (depth >= maxIncludeDepth)
@@ -335,11 +340,10 @@ public:
             return;
         }
 
-        const auto stripped = removeComments (text);
         DefineTable defines;
         std::string expanded;
 
-        forEachLine (stripped, [&] (const char* start, const char* end)
+        forEachLine (text, [&] (const char* start, const char* end)
         {
             if (startsWithHash (start, end))
             {
@@ -366,6 +370,37 @@ public:
     std::string output;
 
 private:
+    struct SourceText
+    {
+        std::string raw;
+        std::string withoutComments;
+    };
+
+    // The file's text, read once and charged to the read budget; nullptr when it cannot be read or
+    // no longer fits.
+    const SourceText* readSource (const juce::File& file)
+    {
+        const auto path = file.getFullPathName();
+        auto cached = cache.find (path);
+
+        if (cached == cache.end())
+        {
+            std::unique_ptr<SourceText> source;
+
+            if (auto raw = readTextFile (file, readLeft))
+            {
+                readLeft -= raw->size();
+                source = std::make_unique<SourceText>();
+                source->withoutComments = removeComments (*raw);
+                source->raw = std::move (*raw);
+            }
+
+            cached = cache.emplace (path, std::move (source)).first;
+        }
+
+        return cached->second.get();
+    }
+
     std::size_t spaceLeft() const noexcept
     {
         return output.size() < maxBytes ? maxBytes - output.size() : 0;
@@ -437,7 +472,7 @@ private:
 
         const auto file = folder.getChildFile (path.replaceCharacter ('\\', '/'));
 
-        if (const auto* text = takeText (file))
+        if (const auto* text = takeText (file, depth + 1))
         {
             process (*text, file.getParentDirectory(), depth + 1);
             append ("\n", 1);
@@ -455,8 +490,8 @@ private:
     }
 
     const std::size_t maxBytes;
-    std::size_t inputLeft;
-    std::map<juce::String, std::unique_ptr<std::string>> cache;
+    std::size_t readLeft, walkLeft;
+    std::map<juce::String, std::unique_ptr<SourceText>> cache;
 };
 } // namespace
 
@@ -464,10 +499,12 @@ juce::String preprocessSfz (const juce::File& file, int depth, std::size_t maxBy
 {
     Preprocessor preprocessor (std::min (maxBytes, (std::size_t) std::numeric_limits<int>::max()));
 
-    if (const auto* text = preprocessor.takeText (file))
+    const auto startDepth = juce::jmax (0, depth);
+
+    if (const auto* text = preprocessor.takeText (file, startDepth))
     {
         preprocessor.output.reserve (text->size() + text->size() / 4);
-        preprocessor.process (*text, file.getParentDirectory(), juce::jmax (0, depth));
+        preprocessor.process (*text, file.getParentDirectory(), startDepth);
     }
 
     const auto& output = preprocessor.output;

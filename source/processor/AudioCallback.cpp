@@ -14,14 +14,41 @@ void RumbelkantProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     updateParameters();
 
     // Hits injected by the editor join the host's events; an empty block keeps them for the next one.
-    if (numFrames > 0)
-        keyboardState.processNextMidiBuffer (midi, 0, numFrames, true);
+    copyHostEvents (midi);
 
-    renderEvents (buffer, midi, numFrames);
+    if (numFrames > 0)
+        keyboardState.processNextMidiBuffer (blockMidi, 0, numFrames, true);
+
+    renderEvents (buffer, blockMidi, numFrames);
     processRoom (buffer, numFrames);
     applyOutputStage (buffer, numFrames);
 
+    blockMidi.clear();
     midi.clear();
+}
+
+// Copies the host's events into the block's own buffer as far as its room for them goes. A message of
+// more than three bytes (system exclusive) keeps only its place, as a one-byte timing clock that
+// nothing acts on: the instrument plays only shorter messages, and the keyboard state would copy a
+// long one to the heap.
+void RumbelkantProcessor::copyHostEvents (const juce::MidiBuffer& hostMidi)
+{
+    static constexpr juce::uint8 placeholder[] { 0xf8 };
+    int bytesUsed = 0;
+
+    blockMidi.clear();
+
+    for (const auto event : hostMidi)
+    {
+        const bool isShort = event.numBytes <= 3;
+        const int numBytes = isShort ? event.numBytes : 1;
+        bytesUsed += bytesPerShortEvent - 3 + numBytes;
+
+        if (bytesUsed > hostMidiRoom)
+            break;
+
+        blockMidi.addEvent (isShort ? event.data : placeholder, numBytes, event.samplePosition);
+    }
 }
 
 // Renders the block in stretches between events, so every event takes effect at its own frame.
@@ -69,17 +96,17 @@ void RumbelkantProcessor::updateParameters() noexcept
     {
         const auto& params = groupParams[group];
         auto& settings = engine.groupSettings[group];
-        settings.levelDb = params.level->load();
-        settings.pan = params.pan->load();
-        settings.tune = params.tune->load();
-        settings.mute = params.mute->load() > 0.5f;
+        settings.levelDb = params.level.load();
+        settings.pan = params.pan.load();
+        settings.tune = params.tune.load();
+        settings.mute = params.mute.load() > 0.5f;
     }
 
-    engine.humanize = humanParam->load();
-    engine.audienceView = viewParam->load() < 0.5f;
+    engine.humanize = humanParam.load();
+    engine.audienceView = viewParam.load() < 0.5f;
 
-    outputGain.setTargetValue (drums::decibelsToGain (volumeParam->load()));
-    roomMix.setTargetValue (roomParam->load());
+    outputGain.setTargetValue (drums::decibelsToGain (volumeParam.load()));
+    roomMix.setTargetValue (roomParam.load());
 }
 
 void RumbelkantProcessor::triggerPad (int note, int velocity)

@@ -56,8 +56,9 @@ void RumbelkantProcessor::loadJob (const drums::KitInfo& info, int generation)
     if (loadGeneration.load() != generation)
         return;
 
-    // Kits this load lets go of are destroyed at the very end, outside both locks: freeing a big kit
-    // takes a while, and neither the audio thread's try nor the editor's reads should wait for it.
+    // Kits this load lets go of are destroyed outside both locks: freeing a big kit takes a while, and
+    // neither the audio thread's try nor the editor's reads should wait for it. They are gone before
+    // the load is reported done, so that a finished load means the replaced kits are freed.
     std::shared_ptr<drums::Kit> retired, neverAdopted, previousUiKit;
 
     {
@@ -89,6 +90,10 @@ void RumbelkantProcessor::loadJob (const drums::KitInfo& info, int generation)
             statusMessage = error;
         }
     }
+
+    retired.reset();
+    neverAdopted.reset();
+    previousUiKit.reset();
 
     loading = false;
     kitChangeBroadcaster.sendChangeMessage();

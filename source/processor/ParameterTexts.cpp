@@ -8,10 +8,10 @@ namespace parameterTexts
 {
 namespace
 {
-// The leading number of a text after any characters in `skip`; `fallback` when there is none.
+// The leading number of a text, with a decimal comma or point; `fallback` when there is none.
 float readNumber (const juce::String& text, float fallback)
 {
-    const auto trimmed = text.trim();
+    const auto trimmed = text.trim().replaceCharacter (',', '.');
 
     if (! trimmed.containsAnyOf ("0123456789"))
         return fallback;

@@ -23,11 +23,12 @@ void RumbelkantProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
     prepared = true;
 
     outputGain.reset (rate, 0.02);
-    outputGain.setCurrentAndTargetValue (drums::decibelsToGain (volumeParam->load()));
+    outputGain.setCurrentAndTargetValue (drums::decibelsToGain (volumeParam.load()));
     roomMix.reset (rate, 0.05);
-    roomMix.setCurrentAndTargetValue (roomParam->load());
+    roomMix.setCurrentAndTargetValue (roomParam.load());
 
     keyboardState.reset();
+    blockMidi.ensureSize ((size_t) (hostMidiRoom + injectedMidiRoom));
     updateParameters();
 }
 

@@ -8,19 +8,19 @@ RumbelkantProcessor::RumbelkantProcessor (const juce::Array<juce::File>& kitSear
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "RUMBELKANT", createParameterLayout())
 {
-    volumeParam = parameters.getRawParameterValue ("volume");
-    roomParam = parameters.getRawParameterValue ("room");
-    humanParam = parameters.getRawParameterValue ("human");
-    viewParam = parameters.getRawParameterValue ("view");
+    volumeParam = bindParameter ("volume");
+    roomParam = bindParameter ("room");
+    humanParam = bindParameter ("human");
+    viewParam = bindParameter ("view");
 
     for (int group = 0; group < drums::numDrumGroups; ++group)
     {
         const juce::String id = drums::drumGroupIds[(size_t) group];
         auto& params = groupParams[(size_t) group];
-        params.level = parameters.getRawParameterValue (id + "_level");
-        params.pan = parameters.getRawParameterValue (id + "_pan");
-        params.tune = parameters.getRawParameterValue (id + "_tune");
-        params.mute = parameters.getRawParameterValue (id + "_mute");
+        params.level = bindParameter (id + "_level");
+        params.pan = bindParameter (id + "_pan");
+        params.tune = bindParameter (id + "_tune");
+        params.mute = bindParameter (id + "_mute");
     }
 
     installedKits = drums::discoverKits (kitSearchFolders);
@@ -35,6 +35,13 @@ RumbelkantProcessor::~RumbelkantProcessor()
     // it must have finished before any member it touches is destroyed.
     ++loadGeneration;
     loaderPool.removeAllJobs (true, -1);
+}
+
+RumbelkantProcessor::ParameterValue RumbelkantProcessor::bindParameter (const juce::String& id)
+{
+    auto* parameter = parameters.getParameter (id);
+    jassert (parameter != nullptr);
+    return { parameters.getRawParameterValue (id), parameter->convertFrom0to1 (parameter->getDefaultValue()) };
 }
 
 const juce::String RumbelkantProcessor::getName() const { return "Rumbelkant"; }

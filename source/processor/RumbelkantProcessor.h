@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 // The instrument: parameters, kit loading and hand-over, the drum engine, the room and the output stage.
@@ -66,19 +67,33 @@ public:
     juce::Array<drums::KitInfo> installedKits;
 
 private:
+    // A parameter's value as the audio thread reads it. A value that is no number (a host's automation
+    // may send one) reads as the parameter's default: it would otherwise reach the room and stay there.
+    struct ParameterValue
+    {
+        std::atomic<float>* value = nullptr;
+        float defaultValue = 0.0f;
+
+        float load() const noexcept
+        {
+            const auto v = value->load();
+            return std::isfinite (v) ? v : defaultValue;
+        }
+    };
+
     struct GroupParams
     {
-        std::atomic<float>* level = nullptr;
-        std::atomic<float>* pan = nullptr;
-        std::atomic<float>* tune = nullptr;
-        std::atomic<float>* mute = nullptr;
+        ParameterValue level, pan, tune, mute;
     };
+
+    ParameterValue bindParameter (const juce::String& id);
 
     void startLoading (const drums::KitInfo& info);
     void storeKitIdentity (const drums::KitInfo& info);
     void loadJob (const drums::KitInfo& info, int generation);
     void adoptPendingKit() noexcept;
     void updateParameters() noexcept;
+    void copyHostEvents (const juce::MidiBuffer& hostMidi);
     void renderEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numFrames) noexcept;
     void applyMidiEvent (const juce::uint8* data, int numBytes) noexcept;
     void processRoom (juce::AudioBuffer<float>& buffer, int numFrames) noexcept;
@@ -102,6 +117,16 @@ private:
     std::shared_ptr<drums::Kit> activeKit;
     std::shared_ptr<drums::Kit> retiredKit;
 
+    // The block's MIDI as the callback plays it: the host's events and the editor's hits, merged in a
+    // buffer of the processor's own whose room prepareToPlay reserves, so that no buffer has to grow on
+    // the audio thread (a host's may come without room to spare). The room takes 4096 host events of
+    // up to three bytes per block, more than any host sends, and 1024 hits from the editor (the
+    // keyboard state keeps only those of the last half second); host events past it are dropped.
+    static constexpr int bytesPerShortEvent = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
+    static constexpr int hostMidiRoom = 4096 * bytesPerShortEvent;
+    static constexpr int injectedMidiRoom = 1024 * bytesPerShortEvent;
+    juce::MidiBuffer blockMidi;
+
     // Zero latency like the default, but with the impulse's tail in 512-frame partitions it costs far
     // less at the small blocks musicians play live with.
     juce::dsp::Convolution room { juce::dsp::Convolution::NonUniform { 512 } };
@@ -110,10 +135,7 @@ private:
     juce::SmoothedValue<float> roomMix;
     bool prepared = false;
 
-    std::atomic<float>* volumeParam = nullptr;
-    std::atomic<float>* roomParam = nullptr;
-    std::atomic<float>* humanParam = nullptr;
-    std::atomic<float>* viewParam = nullptr;
+    ParameterValue volumeParam, roomParam, humanParam, viewParam;
     std::array<GroupParams, drums::numDrumGroups> groupParams {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RumbelkantProcessor)

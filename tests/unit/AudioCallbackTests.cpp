@@ -311,3 +311,54 @@ TEST (AudioCallbackUnprepared, ABlockBeforePrepareOverwritesWhatTheHostLeftInThe
         for (int k = 0; k < 300; ++k)
             ASSERT_EQ (buffer.getSample (channel, k), 0.0f);
 }
+
+// One value that is no number, in a sample or from the host's automation of any parameter, would reach
+// the room and stay in it for good. The output stays finite in every block.
+TEST (AudioCallbackHostileInput, NonFiniteSamplesAndParametersNeverReachTheOutput)
+{
+    constexpr double rate = 48000.0;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    GeneratedKit kit { GeneratedKit::SfzText { "<region> sample=broken.wav key=36\n<region> sample=broken.wav key=38\n" } };
+    auto tone = makeTone (4800, 0.4f, 200.0f, rate);
+    tone[100] = nan;
+    tone[101] = std::numeric_limits<float>::infinity();
+    ASSERT_TRUE (testkits::writeSample (kit.folder.getChildFile ("broken.wav"), { tone }, rate, 32));
+
+    RumbelkantProcessor processor;
+    processor.prepareToPlay (rate, 256);
+    processor.selectKit (kit.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+
+    auto expectFinite = [] (const Channels& output)
+    {
+        for (const auto& channel : output)
+            for (size_t k = 0; k < channel.size(); ++k)
+                ASSERT_TRUE (std::isfinite (channel[k])) << "frame " << k;
+    };
+
+    const std::vector<TimedMessage> hits { { 0, noteOn (36) }, { 10, noteOn (38) } };
+    expectFinite (render (processor, 4096, 256, hits));
+
+    // The float parameters take the value as it comes; the choice turns it into an index of its own.
+    const std::pair<const char*, bool> automations[] {
+        { "kick_pan", true }, { "kick_tune", true }, { "kick_level", true }, { "snare_pan", true },
+        { "snare_tune", true }, { "snare_level", true }, { "volume", true }, { "room", true }, { "human", true },
+        { "kick_mute", true }, { "view", false },
+    };
+
+    for (const auto& [id, becomesNaN] : automations)
+    {
+        SCOPED_TRACE (id);
+        processor.prepareToPlay (rate, 256);
+        auto* parameter = processor.parameters.getParameter (id);
+        const auto before = parameter->getValue();
+
+        // For one block, as a host's automation would set it.
+        parameter->setValueNotifyingHost (nan);
+        ASSERT_EQ (std::isnan (getParameter (processor, id)), becomesNaN);
+        expectFinite (render (processor, 256, 256, hits));
+
+        parameter->setValueNotifyingHost (before);
+        expectFinite (render (processor, 4096, 256, hits));
+    }
+}

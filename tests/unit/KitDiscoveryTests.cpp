@@ -162,6 +162,11 @@ TEST (KitDiscovery, InfoFileFillsTheDescription)
         // Brackets inside strings are text, not nesting.
         { "{\"id\": \"brackets\", \"url\": \"" + juce::String::repeatedString ("[{", 100) + "\"}",
           { "brackets", "folder kit", "", "", "", juce::String::repeatedString ("[{", 100), "" } },
+        // The parser also reads single-quoted strings, in which a double quote is plain text.
+        { R"({"id": 'single', "url": '[{"\'x', "finish": "oak"})", { "single", "folder kit", "", "", "", R"([{"'x)", "oak" } },
+        { "['\"', " + juce::String::repeatedString ("[", 100000), { "folder kit", "folder kit", "", "", "", "", "" } },
+        { "{\"id\": 'a\\'\"', \"x\": " + juce::String::repeatedString ("[", 100000) + "}",
+          { "folder kit", "folder kit", "", "", "", "", "" } },
         // Larger than any kit description: not read.
         { "{\"id\": \"huge\", \"padding\": \"" + juce::String::repeatedString ("x", 1100000) + "\"}",
           { "folder kit", "folder kit", "", "", "", "", "" } },

@@ -10,11 +10,38 @@ namespace
 {
 const juce::String noSamplesReadable = "Keines der Samples konnte gelesen werden.";
 
-struct ChangeCounter : juce::ChangeListener
+// Listens to the processor's change messages as the editor does, and keeps the status message that
+// each of them found.
+struct ChangeWatcher : juce::ChangeListener
 {
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
+    explicit ChangeWatcher (RumbelkantProcessor& p) : processor (p) { processor.kitChangeBroadcaster.addChangeListener (this); }
+    ~ChangeWatcher() override { processor.kitChangeBroadcaster.removeChangeListener (this); }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { statuses.add (processor.getStatusMessage()); }
+
+    RumbelkantProcessor& processor;
+    juce::StringArray statuses;
 };
+
+// Waits until a condition holds, delivering the change messages meanwhile; false after the timeout.
+template <typename Condition>
+bool waitFor (RumbelkantProcessor& processor, Condition&& condition, double timeoutSeconds = 60.0)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
+
+    for (;;)
+    {
+        processor.kitChangeBroadcaster.dispatchPendingMessages();
+
+        if (condition())
+            return true;
+
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
 
 // A kit whose only region names a sample that is not there: its load fails.
 juce::String brokenSfz() { return "<region> sample=missing.wav key=36\n"; }
@@ -78,7 +105,6 @@ private:
     {
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
-        midi.ensureSize (256);
         const drums::Kit* last = nullptr;
         int block = 0;
 
@@ -190,8 +216,7 @@ TEST (KitHandOver, AFailedLoadKeepsThePlayingKitAndReleasesTheRetiredOne)
 {
     GeneratedKit first { { 36 } }, good { { 38 } }, broken { GeneratedKit::SfzText { brokenSfz() } };
     RumbelkantProcessor processor;
-    ChangeCounter changes;
-    processor.kitChangeBroadcaster.addChangeListener (&changes);
+    ChangeWatcher changes { processor };
 
     processor.selectKit (first.getInfo());
     ASSERT_TRUE (waitUntilPlaying (processor, first.getId()));
@@ -200,9 +225,6 @@ TEST (KitHandOver, AFailedLoadKeepsThePlayingKitAndReleasesTheRetiredOne)
     processor.selectKit (good.getInfo());
     ASSERT_TRUE (waitUntilPlaying (processor, good.getId()));
     EXPECT_FALSE (firstKit.expired()) << "parked in the retired slot until the next load ends";
-
-    processor.kitChangeBroadcaster.dispatchPendingMessages();
-    const int changesBefore = changes.count;
 
     processor.selectKit (broken.getInfo());
     ASSERT_TRUE (waitUntilLoaded (processor));
@@ -213,16 +235,14 @@ TEST (KitHandOver, AFailedLoadKeepsThePlayingKitAndReleasesTheRetiredOne)
     ASSERT_NE (processor.getKit(), nullptr);
     EXPECT_EQ (processor.getKit()->info.id, good.getId());
     EXPECT_EQ (getPlayingKit (processor)->info.id, good.getId());
-    EXPECT_TRUE (firstKit.expired());
-
-    processor.kitChangeBroadcaster.dispatchPendingMessages();
-    EXPECT_EQ (changes.count, changesBefore + 1);
+    EXPECT_TRUE (waitFor (processor, [&] { return firstKit.expired(); }));
+    EXPECT_TRUE (waitFor (processor, [&] { return changes.statuses.contains (noSamplesReadable); }));
 
     // The next good load clears the message.
     processor.selectKit (first.getInfo());
     ASSERT_TRUE (waitUntilPlaying (processor, first.getId()));
     EXPECT_EQ (processor.getStatusMessage(), "");
-    processor.kitChangeBroadcaster.removeChangeListener (&changes);
+    EXPECT_TRUE (waitFor (processor, [&] { return changes.statuses.strings.getLast().isEmpty(); }));
 }
 
 TEST (KitHandOver, WithoutAudioOnlyTheNewestPublishedKitIsKept)
@@ -237,11 +257,62 @@ TEST (KitHandOver, WithoutAudioOnlyTheNewestPublishedKitIsKept)
 
     processor.selectKit (b.getInfo());
     ASSERT_TRUE (waitUntilLoaded (processor));
-    EXPECT_TRUE (kitA.expired()) << "destroyed on the loader thread when B replaced it";
+    EXPECT_TRUE (waitFor (processor, [&] { return kitA.expired(); })) << "destroyed on the loader thread when B replaced it";
 
     render (processor, 64, 64);
     ASSERT_NE (getPlayingKit (processor), nullptr);
     EXPECT_EQ (getPlayingKit (processor)->info.id, b.getId());
+}
+
+// Selects a kit and watches, without sleeping, for the moment its load is reported done; true when it
+// came in time.
+bool selectAndCatchTheEndOfTheLoad (RumbelkantProcessor& processor, const GeneratedKit& kit)
+{
+    processor.selectKit (kit.getInfo());
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+
+    while (processor.loading)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+
+        std::this_thread::yield();
+    }
+
+    return true;
+}
+
+// Once `loading` is false (and so when the change message comes) the kits the load replaced are gone:
+// the pending kit never adopted, the editor's previous kit and the retired kit.
+TEST (KitHandOver, AReplacedKitIsGoneWhenTheLoadIsReportedDone)
+{
+    // Long samples take a while to free, and a listener makes the change message take its time.
+    constexpr int twentySeconds = 20 * 48000;
+    GeneratedKit a { { 36 }, twentySeconds }, b { { 38 }, twentySeconds }, c { { 40 } };
+    GeneratedKit broken { GeneratedKit::SfzText { brokenSfz() } };
+    RumbelkantProcessor processor;
+    ChangeWatcher changes { processor };
+
+    processor.selectKit (a.getInfo());
+    ASSERT_TRUE (waitUntilLoaded (processor));
+    std::weak_ptr<drums::Kit> kitA = processor.getKit();
+
+    // Without audio, A waits in the pending slot and is the editor's kit: B's load lets go of both.
+    ASSERT_TRUE (selectAndCatchTheEndOfTheLoad (processor, b));
+    EXPECT_TRUE (kitA.expired());
+
+    render (processor, 64, 64);
+    std::weak_ptr<drums::Kit> kitB = processor.getKit();
+    ASSERT_EQ (getPlayingKit (processor), kitB.lock().get());
+
+    // C replaces B on the audio thread, which parks B in the retired slot; the next load empties it.
+    ASSERT_TRUE (selectAndCatchTheEndOfTheLoad (processor, c));
+    render (processor, 64, 64);
+    ASSERT_EQ (getPlayingKit (processor)->info.id, c.getId());
+    EXPECT_FALSE (kitB.expired());
+
+    ASSERT_TRUE (selectAndCatchTheEndOfTheLoad (processor, broken));
+    EXPECT_TRUE (kitB.expired());
 }
 
 TEST (KitHandOver, SelectingTheSameKitAgainLoadsAFreshCopy)
@@ -377,16 +448,52 @@ TEST (KitHandOver, RapidSelectionsEndWithTheNewestKitAndNothingFreedOnTheAudioTh
     EXPECT_EQ (adoptions.back(), kits[2]->getId());
 }
 
+#if JUCE_LINUX
+// The number of the process's threads with this name.
+int countThreadsNamed (const juce::String& name)
+{
+    int count = 0;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+            ++count;
+
+    return count;
+}
+
+// The number of files in the folder that the process holds open.
+int countOpenFilesIn (const juce::File& folder)
+{
+    int count = 0;
+
+    for (const auto& descriptor : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFilesAndDirectories, false))
+        if (descriptor.getLinkedTarget().isAChildOf (folder))
+            ++count;
+
+    return count;
+}
+#endif
+
 // Destroyed while its load is queued, starting or reading samples: the load must be over before any
-// member it touches goes (the address sanitizer would catch a job that outlived its processor).
+// member it touches goes (the address sanitizer would catch a job that outlived its processor). When
+// the destructor returns, no loader thread runs and no file of the kit is open.
 TEST (KitHandOver, DestroyingTheProcessorDuringALoadWaitsForIt)
 {
     GeneratedKit kit { manyNotes (24), 24000 };
 
     for (int i = 0; i < 3; ++i)
     {
-        RumbelkantProcessor processor;
-        processor.selectKit (kit.getInfo());
-        std::this_thread::sleep_for (std::chrono::milliseconds (i * 3));
+        SCOPED_TRACE (i);
+
+        {
+            RumbelkantProcessor processor;
+            processor.selectKit (kit.getInfo());
+            std::this_thread::sleep_for (std::chrono::milliseconds (i * 3));
+        }
+
+       #if JUCE_LINUX
+        EXPECT_EQ (countThreadsNamed ("Rumbelkant Kits"), 0);
+        EXPECT_EQ (countOpenFilesIn (kit.folder), 0);
+       #endif
     }
 }

@@ -295,6 +295,53 @@ TEST_F (KitLoader, NotesMapOnlyAttackRegions)
     }
 }
 
+// A note-on chooses among the first 64 regions of its note whose velocity range holds the velocity. A
+// region that can never be among them, on any velocity, is not listed for the note.
+TEST_F (KitLoader, NotesListOnlyTheRegionsANoteOnCanChoose)
+{
+    writeSamples ({ "a.wav" });
+    juce::String sfz;
+
+    for (int i = 0; i < 64; ++i)
+        sfz << "<region> sample=a.wav key=36 hivel=64\n";      // 0..63 fill velocities 1..64
+
+    sfz << "<region> sample=a.wav key=36 lovel=60\n"            // 64: velocities 65..127 are still open
+        << "<region> sample=a.wav key=36 hivel=10\n"            // 65: behind 64 others on all its velocities
+        << "<region> sample=a.wav lokey=36 hikey=37 hivel=20\n" // 66: the same on 36, but first on 37
+        << "<region> sample=a.wav key=38 lovel=0 hivel=0\n"     // 67: no velocity plays it
+        << "<region> sample=a.wav key=38 lovel=90 hivel=80\n";  // 68: neither
+
+    const auto kit = load (sfz);
+    ASSERT_NE (kit, nullptr) << error;
+    ASSERT_EQ (kit->regions.size(), 69u);
+
+    std::vector<int> expected36;
+
+    for (int i = 0; i <= 64; ++i)
+        expected36.push_back (i);
+
+    EXPECT_EQ (kit->regionsForNote[36], expected36);
+    EXPECT_EQ (kit->regionsForNote[37], std::vector<int> { 66 });
+    EXPECT_TRUE (kit->regionsForNote[38].empty());
+    EXPECT_TRUE (kit->mappedNotes[36] && kit->mappedNotes[37]);
+    EXPECT_FALSE (kit->mappedNotes[38]);
+}
+
+// Millions of regions cost memory and time without end: regions past 100,000 are ignored, and each note
+// lists no more regions than a note-on can choose from.
+TEST_F (KitLoader, TheRegionTableIsBounded)
+{
+    writeSamples ({ "a.wav" });
+
+    const auto kit = load ("<group> sample=a.wav\n" + juce::String::repeatedString ("<region>\n", 150000));
+    ASSERT_NE (kit, nullptr) << error;
+    EXPECT_EQ (kit->regions.size(), drums::maxRegions);
+    EXPECT_TRUE (kit->mappedNotes.all());
+
+    for (const auto& list : kit->regionsForNote)
+        ASSERT_EQ (list.size(), 64u);
+}
+
 TEST_F (KitLoader, KitOfReleaseRegionsLoadsWithoutMappedNotes)
 {
     writeSamples ({ "a.wav" });
@@ -486,6 +533,68 @@ TEST_F (KitLoader, CompressedFormatsLoad)
     }
 }
 
+// Damaged files whose reader fails part of the way keep the audio decoded before the damage.
+TEST_F (KitLoader, PartlyDecodableSamplesKeepWhatWasDecoded)
+{
+    const juce::File fixtures (RUMBELKANT_TEST_FIXTURES);
+    juce::MemoryBlock mp3, opus;
+    ASSERT_TRUE (fixtures.getChildFile ("tone-1k-mono.mp3").loadFileAsData (mp3));
+    ASSERT_TRUE (fixtures.getChildFile ("tone-1k-500-stereo.opus").loadFileAsData (opus));
+
+    // An MP3 cut short after 768 bytes, and an Opus file with one page broken by a changed byte.
+    ASSERT_TRUE (temp.getChildFile ("cut.mp3").replaceWithData (mp3.getData(), 768));
+    opus[3000] = (char) (opus[3000] ^ 0x5a);
+    ASSERT_TRUE (temp.getChildFile ("damaged.opus").replaceWithData (opus.getData(), opus.getSize()));
+
+    const auto kit = load ("<region> sample=cut.mp3 key=36 <region> sample=damaged.opus key=38");
+    ASSERT_NE (kit, nullptr) << error;
+    EXPECT_EQ (kit->failedSamples, 0);
+    ASSERT_EQ (kit->samples.size(), 2u);
+
+    const auto& cut = kit->samples[0]->buffer;
+    EXPECT_GT (cut.getMagnitude (0, 0, cut.getNumSamples()), 0.4f);
+
+    // The frames before the damaged page (which holds frames 5448 to 8327) are all there, and so is
+    // the audio after it.
+    const auto& damaged = kit->samples[1]->buffer;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_GT (damaged.getMagnitude (channel, 2000, 3000), 0.4f) << channel;
+        EXPECT_GT (damaged.getMagnitude (channel, 13000, 10000), 0.4f) << channel;
+    }
+}
+
+// A 32-bit float WAV can hold values that are no numbers; they would silence everything they reach.
+TEST_F (KitLoader, NonFiniteSampleValuesBecomeSilence)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
+    std::vector<float> frames (400, 0.25f);
+    frames[100] = nan;
+    frames[200] = infinity;
+    frames[300] = -infinity;
+
+    const auto file = temp.getChildFile ("nan.wav");
+    ASSERT_TRUE (testkits::writeSample (file, { frames, frames }, 44100.0, 32));
+
+    {
+        const std::unique_ptr<juce::AudioFormatReader> reader (drums::getFormatManager().createReaderFor (file));
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> written (2, 400);
+        reader->read (&written, 0, 400, 0, true, true);
+        ASSERT_TRUE (std::isnan (written.getSample (1, 100))) << "the file holds the values as written";
+    }
+
+    const auto kit = load ("<region> sample=nan.wav");
+    ASSERT_NE (kit, nullptr) << error;
+    const auto& buffer = kit->samples.front()->buffer;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 400; ++i)
+            ASSERT_EQ (buffer.getSample (channel, i), i % 100 == 0 && i > 0 ? 0.0f : 0.25f) << channel << " " << i;
+}
+
 TEST_F (KitLoader, SamplesStopAfterThirtySeconds)
 {
     ASSERT_TRUE (testkits::writeSample (temp.getChildFile ("long.wav"), 60 * 44100, 1, 44100.0));
@@ -553,6 +662,44 @@ TEST_F (KitLoader, LyingHeadersCannotDemandHugeBuffers)
     // A compressed one is held to 30 seconds at no more than 768 kHz.
     EXPECT_EQ (kit->samples[1]->getLength(), 30 * 768000);
     EXPECT_EQ (kit->samples[1]->buffer.getNumChannels(), 2);
+}
+
+// A RIFF/WAVE file whose format tag 0x674f says its data chunk holds an Ogg Vorbis stream.
+juce::MemoryBlock vorbisInWav (const juce::MemoryBlock& oggData)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (4 + 8 + 16 + 8 + oggData.getSize()));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (0x674f);  // Ogg Vorbis, mode 1
+    out.writeShort (1);       // mono
+    out.writeInt (44100);
+    out.writeInt (16000);     // bytes per second of the stream, roughly
+    out.writeShort (1);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt ((int) oggData.getSize());
+    out << oggData;
+    return out.getMemoryBlock();
+}
+
+// The frame count of a compressed stream is not limited by its file's size, whatever the container.
+TEST_F (KitLoader, CompressedAudioInAWavContainerIsReadWhole)
+{
+    const auto ogg = temp.getChildFile ("tone.ogg");
+    ASSERT_TRUE (testkits::writeSample (ogg, 44100, 1, 44100.0));
+    juce::MemoryBlock oggData;
+    ASSERT_TRUE (ogg.loadFileAsData (oggData));
+    ASSERT_LT (oggData.getSize(), (size_t) 44100); // far fewer bytes than frames
+
+    const auto wav = vorbisInWav (oggData);
+    ASSERT_TRUE (temp.getChildFile ("vorbis.wav").replaceWithData (wav.getData(), wav.getSize()));
+
+    const auto kit = load ("<region> sample=vorbis.wav");
+    ASSERT_NE (kit, nullptr) << error;
+    EXPECT_EQ (kit->samples.front()->getLength(), 44100);
+    expectWrittenContent (*kit->samples.front(), 44100, 1, 0.05f);
 }
 
 #if JUCE_LINUX && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)

@@ -279,34 +279,63 @@ TEST (OpusAudioFormat, FileCutShortReadsAsFarAsItGoes)
     EXPECT_TRUE (framesEqual (buffer, whole, 8000));
 }
 
-TEST (OpusAudioFormat, DamagedPageReadsAsSilenceWithoutHanging)
+// The largest difference between two buffers over frames [start, end).
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int end)
+{
+    float largest = 0.0f;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        for (int i = start; i < end; ++i)
+            largest = std::max (largest, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+
+    return largest;
+}
+
+// Reads the whole file backwards in pieces of 1000 frames, so that every piece needs a seek.
+juce::AudioBuffer<float> readBackwardsInPieces (juce::AudioFormatReader& reader)
+{
+    juce::AudioBuffer<float> pieces ((int) reader.numChannels, (int) reader.lengthInSamples);
+
+    for (int start = pieces.getNumSamples() - 1000; start >= 0; start -= 1000)
+        reader.read (&pieces, start, 1000, start, true, true);
+
+    return pieces;
+}
+
+TEST (OpusAudioFormat, DamagedPageReadsAsSilenceAndTheAudioAfterItPlays)
 {
     const auto good = loadFixture ("tone-1k-500-stereo.opus");
-    const auto whole = readAll (*openOpus (good));
 
-    // One flipped byte breaks the checksum of the page with frames 5448 to 8327.
+    // One flipped byte breaks the checksum of the page with frames 5448 to 8327. The decoder then
+    // needs 80 ms of the following audio to settle, so it plays again from frame 12168 on.
     auto damaged = good;
     damaged[3000] = (char) (damaged[3000] ^ 0x5a);
+    constexpr int holeStart = 5448, audioAgain = 12168, end = 24000;
 
     const auto reader = openOpus (damaged);
     ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (reader->lengthInSamples, 24000);
+    EXPECT_EQ (reader->lengthInSamples, end);
 
-    const auto buffer = readAll (*reader);
-    EXPECT_TRUE (allFinite (buffer));
-    EXPECT_TRUE (framesEqual (buffer, whole, 5000));
+    // After the hole the decoder starts afresh: within a packet it sounds like the undamaged file
+    // read the same way.
+    auto expectHoleThenAudio = [&] (const juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& undamaged)
+    {
+        EXPECT_TRUE (allFinite (buffer));
+        EXPECT_TRUE (framesEqual (buffer, undamaged, 5000));
 
-    for (int channel = 0; channel < 2; ++channel)
-        EXPECT_EQ (buffer.getMagnitude (channel, 5448, 8328 - 5448), 0.0f);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_EQ (buffer.getMagnitude (channel, holeStart, audioAgain - holeStart), 0.0f) << channel;
+            EXPECT_GT (buffer.getMagnitude (channel, audioAgain, end - audioAgain), 0.4f) << channel;
+        }
 
-    // Reading backwards seeks across the hole again and again.
-    juce::AudioBuffer<float> pieces (2, 24000);
+        EXPECT_LT (largestDifference (buffer, undamaged, audioAgain + 960, end), 1.0e-3f);
+    };
 
-    for (int start = 24000 - 1000; start >= 0; start -= 1000)
-        reader->read (&pieces, start, 1000, start, true, true);
+    expectHoleThenAudio (readAll (*reader), readAll (*openOpus (good)));
 
-    EXPECT_TRUE (allFinite (pieces));
-    EXPECT_EQ (pieces.getMagnitude (0, 5448, 8328 - 5448), 0.0f);
+    // Reading backwards seeks into and across the hole again and again.
+    expectHoleThenAudio (readBackwardsInPieces (*reader), readBackwardsInPieces (*openOpus (good)));
 }
 
 TEST (OpusAudioFormat, LeavesTheStreamToTheCallerWhenAskedTo)

@@ -34,6 +34,9 @@ TEST (ParameterTexts, TypedTextGivesWhatTheUserTyped)
         { parsePan, "L 35", -0.35f }, { parsePan, "R 100", 1.0f }, { parsePan, "Mitte", 0.0f }, { parsePan, "l35", -0.35f },
         { parsePan, "-50", -0.5f }, { parsePan, "25", 0.25f },
         { parseSemitones, "+2 HT", 2.0f }, { parseSemitones, "-0.5 HT", -0.5f }, { parseSemitones, "3", 3.0f },
+        // The German decimal comma reads like the point.
+        { parseSemitones, "2,5 HT", 2.5f }, { parseDecibels, "-3,5 dB", -3.5f }, { parsePercent, "12,5 %", 0.125f },
+        { parsePan, "L 35,5", -0.355f }, { parsePan, "R 2,5", 0.025f }, { parseDecibels, ",5", 0.5f },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 #include "ProcessorTestSupport.h"
 
+#include <limits>
+
 using namespace proctest;
 
 namespace
@@ -25,8 +27,9 @@ std::vector<int> notesFrom (int first, int count)
 } // namespace
 
 // Ten thousand blocks of everything a live set throws at the instrument: dense hits, pad hits from the
-// editor, kit switches and failed loads, parameter moves, controllers 120 and 123, and block lengths
-// from one frame to four times the prepared size. The audio thread must not allocate or free once.
+// editor, kit switches and failed loads, parameter moves (now and then to a value that is no number),
+// controllers 120 and 123, and block lengths from one frame to four times the prepared size. The audio
+// thread must not allocate or free once, and every frame it renders is a number.
 TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
 {
     constexpr int preparedSize = 64;
@@ -41,7 +44,6 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
 
     juce::AudioBuffer<float> buffer (2, 4 * preparedSize);
     juce::MidiBuffer midi;
-    midi.ensureSize (16384);
     juce::Random random (7);
 
     const int blockSizes[] { 64, 1, 32, 63, 17, 48, 150, 256, 24, 3 };
@@ -49,6 +51,7 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
                                            "hihat_tune", "tom1_mute", "cymbals_level", "perc_pan" };
     const drums::Kit* lastKit = getPlayingKit (processor);
     int kitSwitches = 0;
+    bool allFinite = true;
 
     allocationCounter::resetCounts();
 
@@ -72,7 +75,7 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
         if (block % 7 == 0)
         {
             auto* parameter = processor.parameters.getParameter (movingParameters[random.nextInt (10)]);
-            parameter->setValueNotifyingHost (random.nextFloat());
+            parameter->setValueNotifyingHost (block % 91 == 0 ? std::numeric_limits<float>::quiet_NaN() : random.nextFloat());
         }
 
         if (block % blocksPerSelection == blocksPerSelection / 2)
@@ -82,6 +85,10 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
             const allocationCounter::ScopedCount counting;
             processor.processBlock (buffer, midi);
         }
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int k = 0; k < numFrames; ++k)
+                allFinite = allFinite && std::isfinite (buffer.getSample (channel, k));
 
         if (getPlayingKit (processor) != lastKit)
             ++kitSwitches;
@@ -93,6 +100,63 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
     EXPECT_EQ (counts.allocations, 0);
     EXPECT_EQ (counts.frees, 0);
     EXPECT_GE (kitSwitches, 3);
+    EXPECT_TRUE (allFinite);
+}
+
+// A host's MIDI buffer may come with no room beyond its own events (JUCE 7's standalone player reserves
+// none). Hits from the editor, long system-exclusive messages and a flood of more events than the
+// processor keeps room for must not make the audio thread allocate; the hits still play.
+TEST (RealTime, AHostMidiBufferWithoutRoomToSpareIsNeverGrown)
+{
+    GeneratedKit kit { notesFrom (35, 12), 2400 };
+    RumbelkantProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    processor.selectKit (kit.getInfo());
+    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    const juce::uint8 sysex[] { 0xf0, 0x43, 0x10, 0x4c, 0x00, 0x00, 0x7e, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0xf7 };
+    auto countHits = [&processor]
+    {
+        int hits = 0;
+
+        for (const auto& count : processor.engine.hitCount)
+            hits += count.load();
+
+        return hits;
+    };
+
+    const int hitsBefore = countHits();
+    int padHits = 0;
+    allocationCounter::resetCounts();
+
+    for (int block = 0; block < 400; ++block)
+    {
+        juce::MidiBuffer midi;
+        const int numHostEvents = block % 100 == 99 ? 5000 : block % 3;
+
+        for (int event = 0; event < numHostEvents; ++event)
+            midi.addEvent (noteOn (35 + event % 12, 100), event % 64);
+
+        if (block % 5 == 0)
+            midi.addEvent (sysex, (int) sizeof (sysex), 10);
+
+        midi.data.minimiseStorageOverheads();
+
+        if (block % 2 == 0)
+        {
+            processor.triggerPad (36 + block % 8, 100);
+            ++padHits;
+        }
+
+        const allocationCounter::ScopedCount counting;
+        processor.processBlock (buffer, midi);
+    }
+
+    const auto counts = allocationCounter::getCounts();
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.frees, 0);
+    EXPECT_GE (countHits() - hitsBefore, padHits + 4 * 4000);
 }
 
 // The counter itself sees allocations made inside a scope, in C++ and through the C allocator that

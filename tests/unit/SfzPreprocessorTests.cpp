@@ -188,6 +188,22 @@ TEST (Preprocessor, IncludesPastTheSizeLimitAreSkipped)
     EXPECT_EQ (drums::preprocessSfz (main, 0, (size_t) main.getSize() - 1), "");
 }
 
+// The size limit is on the preprocessed text: a file included again and again costs what it adds each
+// time, not its comments.
+TEST (Preprocessor, IncludedCommentsCostNothing)
+{
+    testkits::TemporaryFolder temp;
+    testkits::writeTextFile (temp.getChildFile ("part.sfz"), "/* " + juce::String::repeatedString ("notes ", 190000)
+                                                                 + "*/\n<region> sample=a.wav // " + juce::String::repeatedString ("x", 40000));
+    const auto main = testkits::writeTextFile (temp.getChildFile ("main.sfz"),
+                                               juce::String::repeatedString ("#include \"part.sfz\"\n", 70));
+    ASSERT_GT (temp.getChildFile ("part.sfz").getSize() * 70, (juce::int64) drums::maxPreprocessedBytes);
+
+    const auto text = drums::preprocessSfz (main, 0);
+    ASSERT_EQ (text.length(), 70 * 25 + 1) << "includes kept: " << juce::StringArray::fromTokens (text, "<", "").size() - 1;
+    EXPECT_EQ (text, juce::String::repeatedString ("\n<region> sample=a.wav \n\n", 70) + "\n");
+}
+
 TEST (Preprocessor, SelfIncludesStopAtTheSizeLimit)
 {
     testkits::TemporaryFolder temp;
