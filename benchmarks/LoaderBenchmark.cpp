@@ -5,10 +5,12 @@
 // the loader's own cost there, let the allocator keep freed memory, e.g.
 //   GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
 
+#include "drums/KitDiscovery.h"
 #include "drums/KitLoader.h"
 #include "drums/SfzPreprocessor.h"
 
-#include "../tests/unit/TestKits.h"
+#include "support/GeneratedKit.h"
+#include "support/GeneratedSamples.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,10 +26,10 @@ constexpr int numParts = 4;
 // own and comments), all naming one small sample.
 const juce::File& sfzKit()
 {
-    static testkits::TemporaryFolder folder ("rumbelkant-bench-sfz");
+    static testsupport::TemporaryFolder folder ("rumbelkant-bench-sfz");
     static const juce::File kitFile = []
     {
-        testkits::writeSample (folder.getChildFile ("samples/hit.wav"), 64);
+        testsupport::writeSample (folder.getChildFile ("samples/hit.wav"), 64);
         juce::String main;
         main << "// generated kit\n<control> default_path=samples/\n"
              << "#define $SAMPLE hit.wav\n#define $VOLUME -3\n<global> amp_veltrack=80\n";
@@ -45,11 +47,11 @@ const juce::File& sfzKit()
                      << " tune=" << (i % 7) << " // region " << i << "\n";
             }
 
-            testkits::writeTextFile (folder.getChildFile ("parts/part" + juce::String (part) + ".sfz"), text);
+            testsupport::writeTextFile (folder.getChildFile ("parts/part" + juce::String (part) + ".sfz"), text);
             main << "#include \"parts/part" << part << ".sfz\"\n";
         }
 
-        return testkits::writeKit (folder.getFolder(), main);
+        return testsupport::writeKit (folder.getFolder(), main);
     }();
 
     return kitFile;
@@ -71,7 +73,7 @@ BENCHMARK (preprocessKitText)->Unit (benchmark::kMillisecond);
 // they name, not for every define of the file.
 void preprocessManyDefines (benchmark::State& state)
 {
-    static testkits::TemporaryFolder folder ("rumbelkant-bench-defines");
+    static testsupport::TemporaryFolder folder ("rumbelkant-bench-defines");
     static const juce::File file = []
     {
         juce::String text;
@@ -82,7 +84,7 @@ void preprocessManyDefines (benchmark::State& state)
         for (int i = 0; i < 20000; ++i)
             text << "<region> sample=hit.wav key=$NAME" << i % 100 << " lovel=$NAME" << (i * 7) % 20000 << "\n";
 
-        return testkits::writeTextFile (folder.getChildFile ("defines.sfz"), text);
+        return testsupport::writeTextFile (folder.getChildFile ("defines.sfz"), text);
     }();
 
     const auto bytesPerText = (double) file.getSize();
@@ -125,23 +127,23 @@ constexpr int framesPerSample = 3 * sampleRate;
 // once, with "kit.sfz" naming all of them and "one.sfz" naming the first.
 const juce::File& sampleFolder (const juce::String& extension)
 {
-    static std::map<juce::String, std::unique_ptr<testkits::TemporaryFolder>> folders;
+    static std::map<juce::String, std::unique_ptr<testsupport::TemporaryFolder>> folders;
     auto& folder = folders[extension];
 
     if (folder == nullptr)
     {
-        folder = std::make_unique<testkits::TemporaryFolder> ("rumbelkant-bench-" + extension);
+        folder = std::make_unique<testsupport::TemporaryFolder> ("rumbelkant-bench-" + extension);
         juce::String sfz;
 
         for (int i = 0; i < numSamples; ++i)
         {
             const auto name = "s" + juce::String (i) + "." + extension;
-            testkits::writeSample (folder->getChildFile (name), framesPerSample, 2, sampleRate, 24);
+            testsupport::writeSample (folder->getChildFile (name), framesPerSample, 2, sampleRate, 24);
             sfz << "<region> sample=" << name << " key=" << 24 + i % 100 << "\n";
         }
 
-        testkits::writeKit (folder->getFolder(), sfz);
-        testkits::writeKit (folder->getFolder(), "<region> sample=s0." + extension + " key=36", "one.sfz");
+        testsupport::writeKit (folder->getFolder(), sfz);
+        testsupport::writeKit (folder->getFolder(), "<region> sample=s0." + extension + " key=36", "one.sfz");
     }
 
     return folder->getFolder();

@@ -1,9 +1,12 @@
 // The whole audio callback as a host calls it, and how long a selected kit takes to reach the audio
 // thread.
 
+#include "drums/KitDiscovery.h"
 #include "processor/RumbelkantProcessor.h"
 
-#include "../tests/unit/TestKits.h"
+#include "support/GeneratedKit.h"
+#include "support/GeneratedSamples.h"
+#include "support/KitFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +23,7 @@ constexpr int hitsPerNote = 4;
 // pitch: every voice is resampled and none ends while the benchmark plays it.
 const juce::File& longSampleKit()
 {
-    static testkits::TemporaryFolder folder ("rumbelkant-bench-voices");
+    static testsupport::TemporaryFolder folder ("rumbelkant-bench-voices");
     static const juce::File kitFile = []
     {
         constexpr double sampleRate = 44100.0;
@@ -35,11 +38,11 @@ const juce::File& longSampleKit()
                     sound.setSample (channel, k, 0.02f * std::sin (0.002f * (float) (k * (i + 3 + channel))));
 
             const auto file = folder.getChildFile ("note" + juce::String (i) + ".wav");
-            testkits::createWriter (file, 2, sampleRate, 16)->writeFromAudioSampleBuffer (sound, 0, frames);
+            testsupport::createWriter (file, 2, sampleRate, 16)->writeFromAudioSampleBuffer (sound, 0, frames);
             sfz << "<region> sample=" << file.getFileName() << " key=" << 35 + i << "\n";
         }
 
-        return testkits::writeKit (folder.getFolder(), sfz);
+        return testsupport::writeKit (folder.getFolder(), sfz);
     }();
 
     return kitFile;
@@ -48,7 +51,7 @@ const juce::File& longSampleKit()
 // The 200 stereo 48 kHz 24-bit WAV samples of three seconds that the loader's benchmark reads.
 const juce::File& twoHundredSampleKit()
 {
-    static testkits::TemporaryFolder folder ("rumbelkant-bench-adoption");
+    static testsupport::TemporaryFolder folder ("rumbelkant-bench-adoption");
     static const juce::File kitFile = []
     {
         juce::String sfz;
@@ -56,11 +59,11 @@ const juce::File& twoHundredSampleKit()
         for (int i = 0; i < 200; ++i)
         {
             const auto name = "s" + juce::String (i) + ".wav";
-            testkits::writeSample (folder.getChildFile (name), 3 * 48000, 2, 48000.0, 24);
+            testsupport::writeSample (folder.getChildFile (name), 3 * 48000, 2, 48000.0, 24);
             sfz << "<region> sample=" << name << " key=" << 24 + i % 100 << "\n";
         }
 
-        return testkits::writeKit (folder.getFolder(), sfz);
+        return testsupport::writeKit (folder.getFolder(), sfz);
     }();
 
     return kitFile;
@@ -115,7 +118,7 @@ void processBlockWithVoices (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     const bool withVoices = state.range (1) != 0;
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     auto* room = processor.parameters.getParameter ("room");
     room->setValueNotifyingHost (room->convertTo0to1 (0.2f));
     processor.prepareToPlay (outputRate, blockSize);
@@ -190,7 +193,7 @@ BENCHMARK (processBlockWithVoices)
 void selectionToAdoption200Samples (benchmark::State& state)
 {
     const auto info = drums::makeUserKitInfo (twoHundredSampleKit());
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     processor.prepareToPlay (outputRate, 64);
 
     double handOverSeconds = 0.0;

@@ -1,7 +1,7 @@
 // Cost of drawing the drum picture into the stage's cached layers: the background and the thirteen
 // piece layers, each into its own image, as the stage does on a kit change or a resize.
 
-#include "../tests/unit/StageArtLayers.h"
+#include "support/StageArtLayers.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,9 @@
 
 #include "editor/Palette.h"
 
-#include "../tests/support/DrumStageTesting.h"
-#include "../tests/support/ShownKits.h"
+#include "support/DrumStageTesting.h"
+#include "support/KitFolders.h"
+#include "support/ShownKits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ struct Scene
     }
 
     const float scale;
-    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     DrumStage stage { processor };
     Surface surface;
 };

@@ -1,4 +1,4 @@
-#include "../support/MessageLoop.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -6,9 +6,10 @@
 #include "editor/Palette.h"
 #include "editor/StageClicks.h"
 
-#include "../support/DrumStageTesting.h"
-#include "../support/MessageLoop.h"
-#include "../support/ShownKits.h"
+#include "support/DrumStageTesting.h"
+#include "support/KitFolders.h"
+#include "support/MessageLoop.h"
+#include "support/ShownKits.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ protected:
         window.release (point);
     }
 
-    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     DrumStage stage { processor };
     PlayedNotes played;
     OnDesktop window { stage, { 40, 200, 1068, 400 } };

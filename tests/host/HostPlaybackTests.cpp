@@ -2,12 +2,12 @@
 // goes in, and the rendered audio comes back, as in any host.
 #include "HostedPlugin.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/GeneratedKit.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -15,45 +15,8 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int kick = 36;
 
-// A kit folder with one 48 kHz float WAV on note 36: a decaying two-tone sound whose every frame differs.
-class HostKit
-{
-public:
-    HostKit()
-    {
-        folder.createDirectory();
-        sound.resize (12000);
-
-        for (size_t k = 0; k < sound.size(); ++k)
-        {
-            const auto t = (double) k / rate;
-            sound[k] = (float) (0.4 * std::exp (-t * 6.0)
-                                * (0.7 * std::sin (juce::MathConstants<double>::twoPi * 180.0 * t + 0.3)
-                                   + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 431.0 * t)));
-        }
-
-        const auto wavFile = folder.getChildFile ("kick.wav");
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-            wavFile.createOutputStream().release(), rate, 1, 32, {}, 0));
-        const float* channels[] { sound.data() };
-        writer->writeFromFloatArrays (channels, 1, (int) sound.size());
-        writer.reset();
-
-        getSfz().replaceWithText ("<region> sample=kick.wav key=36\n");
-    }
-
-    ~HostKit() { folder.deleteRecursively(); }
-
-    juce::File getSfz() const { return folder.getChildFile ("kit.sfz"); }
-    juce::String getId() const { return "user:" + getSfz().getFullPathName(); }
-
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("rumbelkant-host-kit-" + juce::Uuid().toString());
-    std::vector<float> sound;
-};
-
 // The plug-in's own saved state (the block it writes for its host) with the given root and parameters.
-juce::MemoryBlock pluginState (const HostKit& kit, const juce::String& params)
+juce::MemoryBlock pluginState (const testsupport::GeneratedKit& kit, const juce::String& params)
 {
     const auto xml = juce::parseXML ("<RUMBELKANT kitId=\"" + kit.getId() + "\" kitPath=\"" + kit.getSfz().getFullPathName()
                                      + "\">" + params + "</RUMBELKANT>");
@@ -120,22 +83,16 @@ bool isSilent (const juce::AudioBuffer<float>& buffer, int from, int to)
 // Hits the kick until it sounds, the sign that the kit has loaded; then silences it.
 bool waitForTheKit (juce::AudioPluginInstance& plugin)
 {
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-
-    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    const auto sounds = testsupport::waitUntil ([&]
     {
         const auto output = play (plugin, { { 0, juce::MidiMessage::noteOn (10, kick, (juce::uint8) 127) } });
+        return ! isSilent (output, 0, blockSize);
+    }, 60.0, std::chrono::milliseconds (5));
 
-        if (! isSilent (output, 0, blockSize))
-        {
-            play (plugin, { { 0, juce::MidiMessage::controllerEvent (1, 120, 0) } });
-            return true;
-        }
+    if (sounds)
+        play (plugin, { { 0, juce::MidiMessage::controllerEvent (1, 120, 0) } });
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-
-    return false;
+    return sounds;
 }
 
 const juce::String dryParameters = "<PARAM id=\"room\" value=\"0\"/><PARAM id=\"human\" value=\"0\"/>"
@@ -159,7 +116,9 @@ protected:
             plugin->releaseResources();
     }
 
-    HostKit kit;
+    // One 48 kHz float WAV on the kick: a decaying two-tone sound whose every frame differs.
+    const testsupport::GeneratedKit kit { { kick }, 12000, rate };
+    const std::vector<float>& sound = kit.getSound (kick);
     std::unique_ptr<juce::AudioPluginInstance> plugin = HostedPlugin::create (rate, blockSize);
 };
 } // namespace
@@ -174,11 +133,11 @@ TEST_F (HostPlayback, ANoteSoundsTheSampleFromItsFrameOn)
     for (int channel = 0; channel < 2; ++channel)
     {
         SCOPED_TRACE (channel);
-        const float gain = output.getSample (channel, frame + 300) / kit.sound[300];
+        const float gain = output.getSample (channel, frame + 300) / sound[300];
         EXPECT_GT (gain, 0.3f);
 
         for (int k = 0; k < blockSize - frame; ++k)
-            ASSERT_NEAR (output.getSample (channel, frame + k), gain * kit.sound[(size_t) k], 1e-5f) << "frame " << frame + k;
+            ASSERT_NEAR (output.getSample (channel, frame + k), gain * sound[(size_t) k], 1e-5f) << "frame " << frame + k;
     }
 }
 

@@ -1,10 +1,11 @@
-#include "ProcessorTestSupport.h"
+#include "support/GeneratedSamples.h"
+#include "support/ProcessorDriving.h"
 
 #include "drums/Decibels.h"
 
 #include "processor/RoomImpulse.h"
 
-using namespace proctest;
+using namespace testsupport;
 
 namespace
 {
@@ -19,7 +20,7 @@ protected:
     {
         setDry (processor);
         processor.prepareToPlay (rate, 512);
-        processor.selectKit (kit.getInfo());
+        processor.selectKit (kitInfo (kit));
         ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
     }
 
@@ -40,7 +41,7 @@ protected:
     }
 
     GeneratedKit kit { { kick, snare } };
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
 };
 
 void expectSilent (const Channels& output, int from, int to)
@@ -190,10 +191,10 @@ TEST_F (AudioCallback, TheRoomAddsHalfTheConvolvedKitFromTheFirstBlockInAnyBlock
     const auto dry = reference (numFrames);
 
     // A processor prepared once, for 64 frames, given one block far longer than that.
-    RumbelkantProcessor fresh;
+    RumbelkantProcessor fresh { noKitFolders };
     setDry (fresh);
     setParameter (fresh, "room", 1.0f);
-    fresh.selectKit (kit.getInfo());
+    fresh.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (fresh, kit.getId()));
     fresh.prepareToPlay (rate, 64);
     const auto output = render (fresh, 4096, 4096, { { 0, noteOn (kick) } });
@@ -249,10 +250,10 @@ TEST_F (AudioCallback, RendersAreRepeatableFromTheFirstBlock)
     processor.prepareToPlay (rate, 256);
     const auto first = render (processor, 4096, 256, hits);
 
-    RumbelkantProcessor other;
+    RumbelkantProcessor other { noKitFolders };
     setDry (other);
     setParameter (other, "room", 1.0f);
-    other.selectKit (kit.getInfo());
+    other.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (other, kit.getId()));
     other.prepareToPlay (rate, 256);
     const auto second = render (other, 4096, 256, hits);
@@ -277,7 +278,7 @@ TEST_F (AudioCallback, AMonoOutputSoundsLikeTheLeftChannelOfAStereoOne)
 
 TEST (AudioCallbackLayouts, MonoAndStereoOutputsOnly)
 {
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
 
     const std::pair<juce::AudioChannelSet, bool> cases[] {
         { juce::AudioChannelSet::mono(), true },
@@ -297,7 +298,7 @@ TEST (AudioCallbackLayouts, MonoAndStereoOutputsOnly)
 
 TEST (AudioCallbackUnprepared, ABlockBeforePrepareOverwritesWhatTheHostLeftInTheBuffer)
 {
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     juce::AudioBuffer<float> buffer (2, 300);
 
     for (int channel = 0; channel < 2; ++channel)
@@ -322,11 +323,11 @@ TEST (AudioCallbackHostileInput, NonFiniteSamplesAndParametersNeverReachTheOutpu
     auto tone = makeTone (4800, 0.4f, 200.0f, rate);
     tone[100] = nan;
     tone[101] = std::numeric_limits<float>::infinity();
-    ASSERT_TRUE (testkits::writeSample (kit.folder.getChildFile ("broken.wav"), { tone }, rate, 32));
+    ASSERT_TRUE (testsupport::writeSample (kit.folder.getChildFile ("broken.wav"), { tone }, rate, 32));
 
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     processor.prepareToPlay (rate, 256);
-    processor.selectKit (kit.getInfo());
+    processor.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
 
     auto expectFinite = [] (const Channels& output)

@@ -3,8 +3,8 @@
 #include "editor/DrumKeyboard.h"
 #include "editor/Palette.h"
 
-#include "../support/Renders.h"
-#include "../support/ShownKits.h"
+#include "support/Renders.h"
+#include "support/ShownKits.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,10 @@
 #include "editor/StageClicks.h"
 #include "editor/StageOverlays.h"
 
-#include "../support/DrumStageTesting.h"
-#include "../support/Renders.h"
-#include "../support/ShownKits.h"
+#include "support/DrumStageTesting.h"
+#include "support/KitFolders.h"
+#include "support/Renders.h"
+#include "support/ShownKits.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ protected:
             .image.getPixelData();
     }
 
-    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     DrumStage stage { processor };
     PlayedNotes played;
 };
@@ -270,7 +271,7 @@ TEST (StageLayers, RenderAtTheDisplaysResolutionBetweenOneAndFourPixelsPerUnit)
     EXPECT_EQ (layerRenderScale (0.75f, 2.0f), 1.5f);
     EXPECT_EQ (layerRenderScale (2.0f, 1.0f), 2.0f);
 
-    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     DrumStage stage { processor };
     testsupport::ScaledStage scaled { stage, 2.0f };
     const auto image = scaled.render();

@@ -1,6 +1,6 @@
 #include "drums/KitDiscovery.h"
 
-#include "TestKits.h"
+#include "support/GeneratedKit.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ static void PrintTo (const String& text, std::ostream* os) { *os << '"' << text.
 namespace
 {
 // A fresh folder under the temporary directory, removed with everything in it at the end.
-using TempFolder = testkits::TemporaryFolder;
+using TempFolder = testsupport::TemporaryFolder;
 
 // Makes folder/name holding a kit file and, when given, an "info.json" with that text.
 juce::File makeKitFolder (const juce::File& searchFolder, const juce::String& name,
@@ -220,7 +220,7 @@ TEST (KitDiscovery, FifosAndDevicesAreNeitherKitFilesNorInfoFiles)
         SCOPED_TRACE ("info.json is a FIFO");
         TempFolder temp;
         const auto fifo = makeKitFolder (temp.getFolder(), "folder kit").getChildFile ("info.json");
-        ASSERT_TRUE (testkits::makeFifo (fifo));
+        ASSERT_TRUE (testsupport::makeFifo (fifo));
 
         const auto kits = discoverWithoutHanging (temp.getFolder(), fifo);
         ASSERT_EQ (kits.size(), 1);
@@ -242,7 +242,7 @@ TEST (KitDiscovery, FifosAndDevicesAreNeitherKitFilesNorInfoFiles)
         TempFolder temp;
         const auto fifo = temp.getFolder().getChildFile ("fifo kit").getChildFile ("kit.sfz");
         fifo.getParentDirectory().createDirectory();
-        ASSERT_TRUE (testkits::makeFifo (fifo));
+        ASSERT_TRUE (testsupport::makeFifo (fifo));
         temp.getFolder().getChildFile ("device kit").createDirectory();
         ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (temp.getFolder().getChildFile ("device kit/kit.sfz"), true));
 

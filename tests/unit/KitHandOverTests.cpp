@@ -1,10 +1,14 @@
 #include "AllocationCounter.h"
-#include "ProcessorTestSupport.h"
+
+#include "drums/KitDiscovery.h"
+
+#include "support/ProcessorDriving.h"
+#include "support/Waiting.h"
 
 #include <atomic>
 #include <thread>
 
-using namespace proctest;
+using namespace testsupport;
 
 namespace
 {
@@ -27,20 +31,11 @@ struct ChangeWatcher : juce::ChangeListener
 template <typename Condition>
 bool waitFor (RumbelkantProcessor& processor, Condition&& condition, double timeoutSeconds = 60.0)
 {
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
-
-    for (;;)
+    return waitUntil ([&]
     {
         processor.kitChangeBroadcaster.dispatchPendingMessages();
-
-        if (condition())
-            return true;
-
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
+        return condition();
+    }, timeoutSeconds);
 }
 
 // A kit whose only region names a sample that is not there: its load fails.
@@ -81,20 +76,12 @@ public:
     // kit is only compared, never followed: a kit it left may be gone already.
     bool waitUntilPlaying (const juce::String& kitId, double timeoutSeconds = 60.0) const
     {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutSeconds * 1000.0;
-
-        while (juce::Time::getMillisecondCounterHiRes() < deadline)
+        return waitUntil ([&]
         {
             const auto published = processor.getKit();
-
-            if (published != nullptr && published->info.id == kitId && published.get() == playing.load()
-                && ! processor.loading)
-                return true;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        return false;
+            return published != nullptr && published->info.id == kitId && published.get() == playing.load()
+                && ! processor.loading;
+        }, timeoutSeconds);
     }
 
     // The id of every kit the audio thread switched to, in order (read after stop).
@@ -139,8 +126,8 @@ private:
 TEST (KitHandOver, ASelectedKitLoadsOnTheLoaderThreadAndReachesTheAudioThread)
 {
     GeneratedKit kit { { 36, 38 } };
-    RumbelkantProcessor processor;
-    processor.selectKit (kit.getInfo());
+    RumbelkantProcessor processor { noKitFolders };
+    processor.selectKit (kitInfo (kit));
 
     EXPECT_TRUE (processor.loading);
     EXPECT_EQ (processor.getCurrentKitInfo().id, kit.getId());
@@ -160,9 +147,9 @@ TEST (KitHandOver, OnlyRegularFilesAreKits)
     const auto folder = kit.folder;
     std::vector<juce::File> notKits { folder.getChildFile ("missing.sfz"), folder, juce::File() };
 
-#if RUMBELKANT_TESTKITS_HAVE_FIFOS
+#if RUMBELKANT_HAVE_FIFOS
     const auto fifo = folder.getChildFile ("fifo.sfz");
-    ASSERT_TRUE (testkits::makeFifo (fifo));
+    ASSERT_TRUE (testsupport::makeFifo (fifo));
     ASSERT_TRUE (fifo.existsAsFile());
     notKits.push_back (fifo);
 #endif
@@ -170,8 +157,8 @@ TEST (KitHandOver, OnlyRegularFilesAreKits)
     notKits.push_back (juce::File ("/dev/zero"));
 #endif
 
-    RumbelkantProcessor processor;
-    processor.selectKit (kit.getInfo());
+    RumbelkantProcessor processor { noKitFolders };
+    processor.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
 
     for (const auto& file : notKits)
@@ -190,7 +177,10 @@ TEST (KitHandOver, OnlyRegularFilesAreKits)
 
 TEST (KitHandOver, FindKitLooksUpInstalledKitsThenAbsolutePaths)
 {
-    RumbelkantProcessor processor;
+    const InstalledKits kits { { "alpha", "beta" } };
+    RumbelkantProcessor processor { kits.getFolders() };
+    ASSERT_EQ (processor.installedKits.size(), 2);
+
     const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-kit/kit.sfz");
 
     EXPECT_EQ (processor.findKit ("no such kit", "").id, "");
@@ -201,32 +191,53 @@ TEST (KitHandOver, FindKitLooksUpInstalledKitsThenAbsolutePaths)
     EXPECT_EQ (user.sfzFile, missing);
     EXPECT_FALSE (user.installed);
 
+    ASSERT_TRUE (waitUntilLoaded (processor));
     const int generation = processor.loadGeneration;
     processor.selectKit (user);
     EXPECT_EQ (processor.loadGeneration, generation);
 
-    for (const auto& installed : processor.installedKits)
+    for (const auto& name : { "alpha", "beta" })
     {
-        EXPECT_EQ (processor.findKit (installed.id, missing.getFullPathName()).sfzFile, installed.sfzFile);
-        EXPECT_TRUE (processor.findKit (installed.id, "").installed);
+        SCOPED_TRACE (name);
+        EXPECT_EQ (processor.findKit (name, missing.getFullPathName()).sfzFile, kits.getSfz (name));
+        EXPECT_TRUE (processor.findKit (name, "").installed);
     }
+}
+
+TEST (KitHandOver, AProcessorStartsLoadingTheFirstInstalledKit)
+{
+    const InstalledKits kits { { "beta", "alpha" } };
+    RumbelkantProcessor processor { kits.getFolders() };
+
+    EXPECT_EQ (processor.getCurrentKitInfo().sfzFile, kits.getSfz ("alpha"));
+    EXPECT_TRUE (waitUntilPlaying (processor, processor.getCurrentKitInfo().id));
+}
+
+TEST (KitHandOver, AProcessorWithoutInstalledKitsLoadsNothing)
+{
+    RumbelkantProcessor processor { noKitFolders };
+
+    EXPECT_FALSE (processor.loading);
+    EXPECT_EQ (processor.getCurrentKitInfo().id, "");
+    render (processor, 64, 64, { { 0, noteOn (36) } });
+    EXPECT_EQ (getPlayingKit (processor), nullptr);
 }
 
 TEST (KitHandOver, AFailedLoadKeepsThePlayingKitAndReleasesTheRetiredOne)
 {
     GeneratedKit first { { 36 } }, good { { 38 } }, broken { GeneratedKit::SfzText { brokenSfz() } };
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     ChangeWatcher changes { processor };
 
-    processor.selectKit (first.getInfo());
+    processor.selectKit (kitInfo (first));
     ASSERT_TRUE (waitUntilPlaying (processor, first.getId()));
     std::weak_ptr<drums::Kit> firstKit = processor.getKit();
 
-    processor.selectKit (good.getInfo());
+    processor.selectKit (kitInfo (good));
     ASSERT_TRUE (waitUntilPlaying (processor, good.getId()));
     EXPECT_FALSE (firstKit.expired()) << "parked in the retired slot until the next load ends";
 
-    processor.selectKit (broken.getInfo());
+    processor.selectKit (kitInfo (broken));
     ASSERT_TRUE (waitUntilLoaded (processor));
     render (processor, 256, 64);
 
@@ -239,7 +250,7 @@ TEST (KitHandOver, AFailedLoadKeepsThePlayingKitAndReleasesTheRetiredOne)
     EXPECT_TRUE (waitFor (processor, [&] { return changes.statuses.contains (noSamplesReadable); }));
 
     // The next good load clears the message.
-    processor.selectKit (first.getInfo());
+    processor.selectKit (kitInfo (first));
     ASSERT_TRUE (waitUntilPlaying (processor, first.getId()));
     EXPECT_EQ (processor.getStatusMessage(), "");
     EXPECT_TRUE (waitFor (processor, [&] { return changes.statuses.strings.getLast().isEmpty(); }));
@@ -248,14 +259,14 @@ TEST (KitHandOver, AFailedLoadKeepsThePlayingKitAndReleasesTheRetiredOne)
 TEST (KitHandOver, WithoutAudioOnlyTheNewestPublishedKitIsKept)
 {
     GeneratedKit a { { 36 } }, b { { 38 } };
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
 
-    processor.selectKit (a.getInfo());
+    processor.selectKit (kitInfo (a));
     ASSERT_TRUE (waitUntilLoaded (processor));
     std::weak_ptr<drums::Kit> kitA = processor.getKit();
     ASSERT_FALSE (kitA.expired());
 
-    processor.selectKit (b.getInfo());
+    processor.selectKit (kitInfo (b));
     ASSERT_TRUE (waitUntilLoaded (processor));
     EXPECT_TRUE (waitFor (processor, [&] { return kitA.expired(); })) << "destroyed on the loader thread when B replaced it";
 
@@ -268,7 +279,7 @@ TEST (KitHandOver, WithoutAudioOnlyTheNewestPublishedKitIsKept)
 // came in time.
 bool selectAndCatchTheEndOfTheLoad (RumbelkantProcessor& processor, const GeneratedKit& kit)
 {
-    processor.selectKit (kit.getInfo());
+    processor.selectKit (kitInfo (kit));
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
 
     while (processor.loading)
@@ -290,10 +301,10 @@ TEST (KitHandOver, AReplacedKitIsGoneWhenTheLoadIsReportedDone)
     constexpr int twentySeconds = 20 * 48000;
     GeneratedKit a { { 36 }, twentySeconds }, b { { 38 }, twentySeconds }, c { { 40 } };
     GeneratedKit broken { GeneratedKit::SfzText { brokenSfz() } };
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     ChangeWatcher changes { processor };
 
-    processor.selectKit (a.getInfo());
+    processor.selectKit (kitInfo (a));
     ASSERT_TRUE (waitUntilLoaded (processor));
     std::weak_ptr<drums::Kit> kitA = processor.getKit();
 
@@ -318,12 +329,12 @@ TEST (KitHandOver, AReplacedKitIsGoneWhenTheLoadIsReportedDone)
 TEST (KitHandOver, SelectingTheSameKitAgainLoadsAFreshCopy)
 {
     GeneratedKit kit { { 36 } };
-    RumbelkantProcessor processor;
-    processor.selectKit (kit.getInfo());
+    RumbelkantProcessor processor { noKitFolders };
+    processor.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
     const auto* firstCopy = getPlayingKit (processor);
 
-    processor.selectKit (kit.getInfo());
+    processor.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilLoaded (processor));
     render (processor, 64, 64);
     EXPECT_NE (getPlayingKit (processor), firstCopy);
@@ -335,12 +346,12 @@ TEST (KitHandOver, SelectingTheSameKitAgainLoadsAFreshCopy)
 TEST (KitHandOver, TheAudioThreadNeverWaitsForTheSlotLock)
 {
     GeneratedKit a { { 36 } }, b { { 38 } };
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     processor.prepareToPlay (48000.0, 64);
-    processor.selectKit (a.getInfo());
+    processor.selectKit (kitInfo (a));
     ASSERT_TRUE (waitUntilPlaying (processor, a.getId()));
 
-    processor.selectKit (b.getInfo());
+    processor.selectKit (kitInfo (b));
     ASSERT_TRUE (waitUntilLoaded (processor));
 
     std::atomic<bool> done { false };
@@ -391,7 +402,7 @@ TEST (KitHandOver, RapidSelectionsEndWithTheNewestKitAndNothingFreedOnTheAudioTh
         kits.push_back (std::make_unique<GeneratedKit> (manyNotes (24), 4800));
 
     GeneratedKit broken { GeneratedKit::SfzText { brokenSfz() } };
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     processor.prepareToPlay (48000.0, 64);
 
     allocationCounter::resetCounts();
@@ -401,9 +412,9 @@ TEST (KitHandOver, RapidSelectionsEndWithTheNewestKitAndNothingFreedOnTheAudioTh
     auto selectInQuickSuccession = [&] (int round)
     {
         for (int i = 0; i < 7; ++i)
-            processor.selectKit (i % 3 == 2 ? broken.getInfo() : kits[(size_t) (round + i + 1) % kits.size()]->getInfo());
+            processor.selectKit (i % 3 == 2 ? kitInfo (broken) : kitInfo (*kits[(size_t) (round + i + 1) % kits.size()]));
 
-        processor.selectKit (kits[(size_t) round % kits.size()]->getInfo());
+        processor.selectKit (kitInfo (*kits[(size_t) round % kits.size()]));
     };
 
     // Holding the slot lock through the selections makes every load but the last one end while it is
@@ -486,8 +497,8 @@ TEST (KitHandOver, DestroyingTheProcessorDuringALoadWaitsForIt)
         SCOPED_TRACE (i);
 
         {
-            RumbelkantProcessor processor;
-            processor.selectKit (kit.getInfo());
+            RumbelkantProcessor processor { noKitFolders };
+            processor.selectKit (kitInfo (kit));
             std::this_thread::sleep_for (std::chrono::milliseconds (i * 3));
         }
 

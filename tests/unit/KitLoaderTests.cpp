@@ -1,7 +1,9 @@
+#include "drums/KitDiscovery.h"
 #include "drums/KitLoader.h"
 #include "drums/SfzPreprocessor.h"
 
-#include "TestKits.h"
+#include "support/GeneratedKit.h"
+#include "support/GeneratedSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +68,13 @@ protected:
     void writeSamples (std::initializer_list<const char*> names, int frames = 64)
     {
         for (const auto* name : names)
-            ASSERT_TRUE (testkits::writeSample (temp.getChildFile (name), frames));
+            ASSERT_TRUE (testsupport::writeSample (temp.getChildFile (name), frames));
     }
 
     std::unique_ptr<drums::Kit> load (const juce::String& sfz, const std::function<bool()>& isCancelled = {})
     {
         error = "untouched";
-        return drums::loadKit (drums::makeUserKitInfo (testkits::writeKit (temp.getFolder(), sfz)), error, isCancelled);
+        return drums::loadKit (drums::makeUserKitInfo (testsupport::writeKit (temp.getFolder(), sfz)), error, isCancelled);
     }
 
     std::unique_ptr<drums::Kit> loadFile (const juce::File& sfzFile)
@@ -91,7 +93,7 @@ protected:
         return volumes;
     }
 
-    testkits::TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     juce::String error;
 };
 
@@ -122,8 +124,8 @@ TEST_F (KitLoader, KitFileMustBeARegularFile)
 {
     std::vector<juce::File> files { temp.getChildFile ("missing.sfz"), temp.getFolder(), juce::File ("/dev/zero"), juce::File() };
 
-#if RUMBELKANT_TESTKITS_HAVE_FIFOS
-    ASSERT_TRUE (testkits::makeFifo (temp.getChildFile ("pipe.sfz")));
+#if RUMBELKANT_HAVE_FIFOS
+    ASSERT_TRUE (testsupport::makeFifo (temp.getChildFile ("pipe.sfz")));
     files.push_back (temp.getChildFile ("pipe.sfz"));
 #endif
 
@@ -377,11 +379,11 @@ TEST_F (KitLoader, SamplePathsAndDefaultPath)
 {
     writeSamples ({ "Samples/kick.wav", "outside.wav" });
     writeSamples ({ "Sampleskick.wav" }, 48);
-    testkits::TemporaryFolder elsewhere;
-    ASSERT_TRUE (testkits::writeSample (elsewhere.getChildFile ("far away.wav"), 32));
+    testsupport::TemporaryFolder elsewhere;
+    ASSERT_TRUE (testsupport::writeSample (elsewhere.getChildFile ("far away.wav"), 32));
 
     const auto sub = temp.getChildFile ("kit");
-    testkits::writeTextFile (sub.getChildFile ("parts/inc.sfz"), "<region> sample=Samples/kick.wav");
+    testsupport::writeTextFile (sub.getChildFile ("parts/inc.sfz"), "<region> sample=Samples/kick.wav");
     const auto farAway = elsewhere.getChildFile ("far away.wav").getFullPathName();
 
     const std::pair<juce::String, int> cases[] = {
@@ -399,7 +401,7 @@ TEST_F (KitLoader, SamplePathsAndDefaultPath)
     for (const auto& [sfz, frames] : cases)
     {
         SCOPED_TRACE (sfz);
-        const auto kit = loadFile (testkits::writeKit (sub, sfz));
+        const auto kit = loadFile (testsupport::writeKit (sub, sfz));
 
         if (frames == 0)
         {
@@ -419,16 +421,16 @@ TEST_F (KitLoader, SamplePathsAndDefaultPath)
     EXPECT_EQ (kit->samples.front()->getLength(), 48);
 
     // Regions from included files find their samples next to the kit file, not the included one.
-    testkits::writeTextFile (temp.getChildFile ("parts/inc.sfz"), "<region> sample=outside.wav");
+    testsupport::writeTextFile (temp.getChildFile ("parts/inc.sfz"), "<region> sample=outside.wav");
     EXPECT_NE (load ("#include \"parts/inc.sfz\""), nullptr) << error;
 }
 
 TEST_F (KitLoader, EachSampleTextIsReadOnceAndFailuresCountOnce)
 {
     writeSamples ({ "a.wav", "b.wav" });
-    testkits::writeTextFile (temp.getChildFile ("text.wav"), "not audio at all");
+    testsupport::writeTextFile (temp.getChildFile ("text.wav"), "not audio at all");
     temp.getChildFile ("folder.wav").createDirectory();
-    testkits::writeTextFile (temp.getChildFile ("song.wma"), "");
+    testsupport::writeTextFile (temp.getChildFile ("song.wma"), "");
 
     const auto kit = load ("<region> sample=b.wav <region> sample=missing.wav <region> sample=a.wav\n"
                            "<region> sample=b.wav <region> sample=missing.wav <region> sample=./a.wav\n"
@@ -446,11 +448,11 @@ TEST_F (KitLoader, EachSampleTextIsReadOnceAndFailuresCountOnce)
     EXPECT_EQ (indexes, (std::vector<int> { 0, 1, 0, 2 }));
 }
 
-#if RUMBELKANT_TESTKITS_HAVE_FIFOS
+#if RUMBELKANT_HAVE_FIFOS
 TEST_F (KitLoader, SampleThatIsAPipeOrDeviceFails)
 {
     writeSamples ({ "a.wav" });
-    ASSERT_TRUE (testkits::makeFifo (temp.getChildFile ("pipe.wav")));
+    ASSERT_TRUE (testsupport::makeFifo (temp.getChildFile ("pipe.wav")));
 
     const auto kit = load ("<region> sample=pipe.wav <region> sample=/dev/zero <region> sample=a.wav");
     ASSERT_NE (kit, nullptr) << error;
@@ -459,7 +461,7 @@ TEST_F (KitLoader, SampleThatIsAPipeOrDeviceFails)
 }
 #endif
 
-// Checks the decoded frames against what testkits::writeSample wrote.
+// Checks the decoded frames against what testsupport::writeSample wrote.
 void expectWrittenContent (const drums::SampleBuffer& sample, int frames, int channels, float tolerance)
 {
     ASSERT_EQ (sample.buffer.getNumChannels(), channels);
@@ -468,7 +470,7 @@ void expectWrittenContent (const drums::SampleBuffer& sample, int frames, int ch
     for (int c = 0; c < channels; ++c)
     {
         for (int i = 0; i < frames; i += 97)
-            ASSERT_NEAR (sample.buffer.getSample (c, i), testkits::sampleValue (i, c), tolerance) << "frame " << i;
+            ASSERT_NEAR (sample.buffer.getSample (c, i), testsupport::sampleValue (i, c), tolerance) << "frame " << i;
 
         for (int i = frames; i < frames + drums::SampleBuffer::paddingFrames; ++i)
             EXPECT_EQ (sample.buffer.getSample (c, i), 0.0f);
@@ -492,7 +494,7 @@ TEST_F (KitLoader, SamplesAreDecodedWithTheirRateAndChannels)
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (testkits::writeSample (temp.getChildFile (c.name), c.frames, c.channels, c.rate, c.bits)) << c.name;
+        ASSERT_TRUE (testsupport::writeSample (temp.getChildFile (c.name), c.frames, c.channels, c.rate, c.bits)) << c.name;
         sfz << "<region> sample=" << c.name << "\n";
     }
 
@@ -511,7 +513,7 @@ TEST_F (KitLoader, SamplesAreDecodedWithTheirRateAndChannels)
 
 TEST_F (KitLoader, CompressedFormatsLoad)
 {
-    ASSERT_TRUE (testkits::writeSample (temp.getChildFile ("tone.ogg"), 44100, 2, 44100.0));
+    ASSERT_TRUE (testsupport::writeSample (temp.getChildFile ("tone.ogg"), 44100, 2, 44100.0));
     const juce::File fixtures (RUMBELKANT_TEST_FIXTURES);
 
     const auto kit = load ("<region> sample=tone.ogg key=36\n"
@@ -576,7 +578,7 @@ TEST_F (KitLoader, NonFiniteSampleValuesBecomeSilence)
     frames[300] = -infinity;
 
     const auto file = temp.getChildFile ("nan.wav");
-    ASSERT_TRUE (testkits::writeSample (file, { frames, frames }, 44100.0, 32));
+    ASSERT_TRUE (testsupport::writeSample (file, { frames, frames }, 44100.0, 32));
 
     {
         const std::unique_ptr<juce::AudioFormatReader> reader (drums::getFormatManager().createReaderFor (file));
@@ -597,7 +599,7 @@ TEST_F (KitLoader, NonFiniteSampleValuesBecomeSilence)
 
 TEST_F (KitLoader, SamplesStopAfterThirtySeconds)
 {
-    ASSERT_TRUE (testkits::writeSample (temp.getChildFile ("long.wav"), 60 * 44100, 1, 44100.0));
+    ASSERT_TRUE (testsupport::writeSample (temp.getChildFile ("long.wav"), 60 * 44100, 1, 44100.0));
 
     const auto kit = load ("<region> sample=long.wav");
     ASSERT_NE (kit, nullptr) << error;
@@ -627,7 +629,7 @@ juce::MemoryBlock lyingWav()
 // A short FLAC whose stream info is patched to claim 2^36 - 1 frames at 1048575 Hz.
 bool writeLyingFlac (const juce::File& file)
 {
-    if (! testkits::writeSample (file, 4096, 2, 44100.0))
+    if (! testsupport::writeSample (file, 4096, 2, 44100.0))
         return false;
 
     juce::MemoryBlock data;
@@ -688,7 +690,7 @@ juce::MemoryBlock vorbisInWav (const juce::MemoryBlock& oggData)
 TEST_F (KitLoader, CompressedAudioInAWavContainerIsReadWhole)
 {
     const auto ogg = temp.getChildFile ("tone.ogg");
-    ASSERT_TRUE (testkits::writeSample (ogg, 44100, 1, 44100.0));
+    ASSERT_TRUE (testsupport::writeSample (ogg, 44100, 1, 44100.0));
     juce::MemoryBlock oggData;
     ASSERT_TRUE (ogg.loadFileAsData (oggData));
     ASSERT_LT (oggData.getSize(), (size_t) 44100); // far fewer bytes than frames
@@ -731,7 +733,7 @@ TEST_F (KitLoader, SampleTooBigForMemoryCountsAsFailed)
 TEST_F (KitLoader, DefinesAndIncludesReachTheRegions)
 {
     writeSamples ({ "snare.wav" });
-    testkits::writeTextFile (temp.getChildFile ("parts/snare.sfz"), "#define $NOTE 38\n<region> sample=$SAMPLE key=$NOTE");
+    testsupport::writeTextFile (temp.getChildFile ("parts/snare.sfz"), "#define $NOTE 38\n<region> sample=$SAMPLE key=$NOTE");
 
     const auto kit = load ("#define $SAMPLE snare.wav\n<group> volume=-3 // quiet\n#include \"parts\\snare.sfz\"\n"
                            "<region> sample=$SAMPLE /* inline */ key=40");

@@ -1,11 +1,12 @@
 // What the parameters do to the sound, heard through the audio callback.
-#include "ProcessorTestSupport.h"
+#include "support/GeneratedSamples.h"
+#include "support/ProcessorDriving.h"
 
 #include "drums/Decibels.h"
 
 #include "processor/SoftClip.h"
 
-using namespace proctest;
+using namespace testsupport;
 
 namespace
 {
@@ -20,7 +21,7 @@ protected:
     {
         setDry (processor);
         processor.prepareToPlay (rate, blockSize);
-        processor.selectKit (kit.getInfo());
+        processor.selectKit (kitInfo (kit));
         ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
 
         kickAlone = playFromSilence ({ { 0, noteOn (kick) } });
@@ -37,7 +38,7 @@ protected:
     }
 
     GeneratedKit kit { { kick, snare } };
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     Channels kickAlone, snareAlone;
 };
 
@@ -176,12 +177,12 @@ TEST (ParameterSoundPerspective, TheAudienceHearsTheDrummersPictureMirrored)
     GeneratedKit kit { GeneratedKit::SfzText { "<region> sample=mono.wav key=36 pan=-60\n"
                                                "<region> sample=stereo.wav key=38 pan=30\n" } };
     const auto left = makeTone (4800, 0.3f, 180.0f, rate), right = makeTone (4800, 0.2f, 410.0f, rate);
-    ASSERT_TRUE (testkits::writeSample (kit.folder.getChildFile ("mono.wav"), { left }, rate));
-    ASSERT_TRUE (testkits::writeSample (kit.folder.getChildFile ("stereo.wav"), { left, right }, rate));
+    ASSERT_TRUE (testsupport::writeSample (kit.folder.getChildFile ("mono.wav"), { left }, rate));
+    ASSERT_TRUE (testsupport::writeSample (kit.folder.getChildFile ("stereo.wav"), { left, right }, rate));
 
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     setDry (processor);
-    processor.selectKit (kit.getInfo());
+    processor.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
 
     // The choice's index: 0 "Publikum", 1 "Drummer".

@@ -1,10 +1,12 @@
 #include "processor/RumbelkantProcessor.h"
 
+#include "support/KitFolders.h"
+
 #include <gtest/gtest.h>
 
 TEST (ProcessorProperties, WhatTheHostAsksFor)
 {
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { testsupport::noKitFolders };
 
     EXPECT_EQ (processor.getName(), "Rumbelkant");
     EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 4.0);
@@ -26,7 +28,7 @@ TEST (ProcessorProperties, WhatTheHostAsksFor)
 
 TEST (ProcessorProperties, ParameterTreeHasFourTopParametersAndNineGroups)
 {
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     const auto& tree = processor.getParameterTree();
 
     std::vector<juce::String> topIds;
@@ -63,7 +65,7 @@ TEST (ProcessorProperties, ParameterTreeHasFourTopParametersAndNineGroups)
 
 TEST (ProcessorProperties, AcceptsMonoAndStereoOutputOnly)
 {
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { testsupport::noKitFolders };
 
     const auto layoutWith = [] (const juce::AudioChannelSet& output)
     {

@@ -1,9 +1,9 @@
 #include "AllocationCounter.h"
-#include "ProcessorTestSupport.h"
+#include "support/ProcessorDriving.h"
 
 #include <limits>
 
-using namespace proctest;
+using namespace testsupport;
 
 namespace
 {
@@ -37,9 +37,9 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
     GeneratedKit broken { GeneratedKit::SfzText { "<region> sample=missing.wav key=36\n" } };
     const GeneratedKit* selections[] { &kitB, &broken, &kitA, &kitB, &kitA, &broken, &kitB };
 
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     processor.prepareToPlay (48000.0, preparedSize);
-    processor.selectKit (kitA.getInfo());
+    processor.selectKit (kitInfo (kitA));
     ASSERT_TRUE (waitUntilPlaying (processor, kitA.getId()));
 
     juce::AudioBuffer<float> buffer (2, 4 * preparedSize);
@@ -79,7 +79,7 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
         }
 
         if (block % blocksPerSelection == blocksPerSelection / 2)
-            processor.selectKit (selections[block / blocksPerSelection]->getInfo());
+            processor.selectKit (kitInfo (*selections[block / blocksPerSelection]));
 
         {
             const allocationCounter::ScopedCount counting;
@@ -109,9 +109,9 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
 TEST (RealTime, AHostMidiBufferWithoutRoomToSpareIsNeverGrown)
 {
     GeneratedKit kit { notesFrom (35, 12), 2400 };
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     processor.prepareToPlay (48000.0, 64);
-    processor.selectKit (kit.getInfo());
+    processor.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
 
     juce::AudioBuffer<float> buffer (2, 64);

@@ -1,6 +1,6 @@
-#include "ProcessorTestSupport.h"
+#include "support/ProcessorDriving.h"
 
-using namespace proctest;
+using namespace testsupport;
 
 namespace
 {
@@ -45,8 +45,8 @@ juce::String userKitState (const GeneratedKit& kit, const juce::String& params =
 TEST (SavedState, ARoundTripKeepsEveryParameterAndTheKit)
 {
     GeneratedKit kit { { 36 } };
-    RumbelkantProcessor original;
-    original.selectKit (kit.getInfo());
+    RumbelkantProcessor original { noKitFolders };
+    original.selectKit (kitInfo (kit));
 
     int index = 0;
 
@@ -67,7 +67,7 @@ TEST (SavedState, ARoundTripKeepsEveryParameterAndTheKit)
     EXPECT_EQ (xml->getStringAttribute ("kitPath"), kit.getSfz().getFullPathName());
     EXPECT_EQ (xml->getNumChildElements(), 40);
 
-    RumbelkantProcessor restored;
+    RumbelkantProcessor restored { noKitFolders };
     restore (restored, block);
 
     const auto expected = normalisedValues (original), actual = normalisedValues (restored);
@@ -83,8 +83,8 @@ TEST (SavedState, ARoundTripKeepsEveryParameterAndTheKit)
 TEST (SavedState, RestoringTheKitThatIsAlreadyCurrentDoesNotReloadIt)
 {
     GeneratedKit kit { { 36 } };
-    RumbelkantProcessor processor;
-    processor.selectKit (kit.getInfo());
+    RumbelkantProcessor processor { noKitFolders };
+    processor.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
 
     const int generation = processor.loadGeneration;
@@ -111,17 +111,17 @@ TEST (SavedState, AStateWithoutAUsableKitKeepsTheCurrentOne)
         { "user:" + folder.getFullPathName(), folder.getFullPathName() },
     };
 
-#if RUMBELKANT_TESTKITS_HAVE_FIFOS
+#if RUMBELKANT_HAVE_FIFOS
     const auto fifo = folder.getChildFile ("fifo.sfz").getFullPathName();
-    ASSERT_TRUE (testkits::makeFifo (juce::File (fifo)));
+    ASSERT_TRUE (testsupport::makeFifo (juce::File (fifo)));
     cases.push_back ({ "user:" + fifo, fifo });
 #endif
 #if JUCE_LINUX
     cases.push_back ({ "user:/dev/zero", "/dev/zero" });
 #endif
 
-    RumbelkantProcessor processor;
-    processor.selectKit (kit.getInfo());
+    RumbelkantProcessor processor { noKitFolders };
+    processor.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
 
     for (const auto& [kitId, kitPath] : cases)
@@ -141,8 +141,8 @@ TEST (SavedState, AStateWithoutAUsableKitKeepsTheCurrentOne)
 TEST (SavedState, ForeignOrBrokenDataChangesNothing)
 {
     GeneratedKit kit { { 36 } }, other { { 38 } };
-    RumbelkantProcessor processor;
-    processor.selectKit (kit.getInfo());
+    RumbelkantProcessor processor { noKitFolders };
+    processor.selectKit (kitInfo (kit));
     ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
     setParameter (processor, "volume", -12.0f);
 
@@ -175,7 +175,7 @@ TEST (SavedState, ForeignOrBrokenDataChangesNothing)
 TEST (SavedState, TheRootTagIsMatchedWithoutRegardToCase)
 {
     GeneratedKit kit { { 36 } };
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     restore (processor, stateFromXml ("<rumbelkant kitId=\"" + kit.getId() + "\" kitPath=\"" + kit.getSfz().getFullPathName()
                                       + "\"><PARAM id=\"volume\" value=\"-10\"/></rumbelkant>"));
 
@@ -187,7 +187,7 @@ TEST (SavedState, TheRootTagIsMatchedWithoutRegardToCase)
 // parameter's default, so no level, pan or tuning that reaches the engine is ever non-finite.
 TEST (SavedState, NonFiniteValuesTakeTheParametersDefaults)
 {
-    RumbelkantProcessor processor;
+    RumbelkantProcessor processor { noKitFolders };
     setParameter (processor, "kick_tune", 5.0f);
 
     restore (processor, stateFromXml ("<RUMBELKANT>"

@@ -1,6 +1,6 @@
 #include "drums/SfzPreprocessor.h"
 
-#include "TestKits.h"
+#include "support/GeneratedKit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,16 @@ struct TextCase
 };
 
 // Writes the text to a file of its own and preprocesses it.
-juce::String preprocessText (const testkits::TemporaryFolder& temp, const juce::String& text)
+juce::String preprocessText (const testsupport::TemporaryFolder& temp, const juce::String& text)
 {
-    return drums::preprocessSfz (testkits::writeTextFile (temp.getChildFile ("main.sfz"), text), 0);
+    return drums::preprocessSfz (testsupport::writeTextFile (temp.getChildFile ("main.sfz"), text), 0);
 }
 
 class PreprocessorText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P (PreprocessorText, GivesTheExpectedText)
 {
-    testkits::TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     EXPECT_EQ (preprocessText (temp, juce::String::fromUTF8 (GetParam().input)).toStdString(), GetParam().expected);
 }
 
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P (Rules, PreprocessorText, ::testing::ValuesIn (textCase
 
 TEST (Preprocessor, TextEncodingsAreReadLikeJuceText)
 {
-    testkits::TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     const auto file = temp.getChildFile ("kit.sfz");
 
     const std::pair<std::vector<unsigned char>, const char*> cases[] = {
@@ -98,9 +98,9 @@ TEST (Preprocessor, TextEncodingsAreReadLikeJuceText)
 
 TEST (Preprocessor, IncludesAreRelativeToTheIncludingFile)
 {
-    testkits::TemporaryFolder temp;
-    testkits::writeTextFile (temp.getChildFile ("sub/inc.sfz"), "c\n#include \"deeper.sfz\"");
-    testkits::writeTextFile (temp.getChildFile ("sub/deeper.sfz"), "d");
+    testsupport::TemporaryFolder temp;
+    testsupport::writeTextFile (temp.getChildFile ("sub/inc.sfz"), "c\n#include \"deeper.sfz\"");
+    testsupport::writeTextFile (temp.getChildFile ("sub/deeper.sfz"), "d");
 
     for (const auto* line : { "#include \"sub/inc.sfz\"", "#include \"sub\\inc.sfz\"", "  #include \"sub/inc.sfz\" // x",
                               "#include \"sub/inc.sfz" })
@@ -112,12 +112,12 @@ TEST (Preprocessor, IncludesAreRelativeToTheIncludingFile)
 
 TEST (Preprocessor, MissingOrUnreadableIncludesLeaveNoLine)
 {
-    testkits::TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     temp.getChildFile ("folder.sfz").createDirectory();
     juce::StringArray targets { "missing.sfz", "folder.sfz", "", "/dev/zero", "/dev/null" };
 
-#if RUMBELKANT_TESTKITS_HAVE_FIFOS
-    ASSERT_TRUE (testkits::makeFifo (temp.getChildFile ("pipe.sfz")));
+#if RUMBELKANT_HAVE_FIFOS
+    ASSERT_TRUE (testsupport::makeFifo (temp.getChildFile ("pipe.sfz")));
     targets.add ("pipe.sfz");
 #endif
 
@@ -130,16 +130,16 @@ TEST (Preprocessor, MissingOrUnreadableIncludesLeaveNoLine)
 
 TEST (Preprocessor, CommentMarkerInsideAnIncludePathShortensIt)
 {
-    testkits::TemporaryFolder temp;
-    testkits::writeTextFile (temp.getChildFile ("x"), "short");
+    testsupport::TemporaryFolder temp;
+    testsupport::writeTextFile (temp.getChildFile ("x"), "short");
 
     EXPECT_EQ (preprocessText (temp, "#include \"x//y.sfz\""), "short\n\n");
 }
 
 TEST (Preprocessor, DefinesStayInTheirFile)
 {
-    testkits::TemporaryFolder temp;
-    testkits::writeTextFile (temp.getChildFile ("inc.sfz"), "$OUTER $INNER\n#define $INNER 2\n$INNER");
+    testsupport::TemporaryFolder temp;
+    testsupport::writeTextFile (temp.getChildFile ("inc.sfz"), "$OUTER $INNER\n#define $INNER 2\n$INNER");
 
     EXPECT_EQ (preprocessText (temp, "#define $OUTER 1\n#include \"inc.sfz\"\n$OUTER $INNER"),
                "$OUTER $INNER\n2\n\n1 $INNER\n");
@@ -147,15 +147,15 @@ TEST (Preprocessor, DefinesStayInTheirFile)
 
 TEST (Preprocessor, FifthNestedIncludeIsInsertedRaw)
 {
-    testkits::TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     const char* chain[] = { "a", "b", "c", "d", "e" };
 
     for (int i = 0; i < 4; ++i)
-        testkits::writeTextFile (temp.getChildFile (juce::String (chain[i]) + ".sfz"),
+        testsupport::writeTextFile (temp.getChildFile (juce::String (chain[i]) + ".sfz"),
                                  juce::String (chain[i]) + " // gone\n#include \"" + chain[i + 1] + ".sfz\"");
 
     const juce::String raw = "e // kept\r\n#define $Z 1\n#include \"a.sfz\"\n$Z";
-    testkits::writeTextFile (temp.getChildFile ("e.sfz"), raw);
+    testsupport::writeTextFile (temp.getChildFile ("e.sfz"), raw);
 
     EXPECT_EQ (preprocessText (temp, "#include \"a.sfz\""),
                "a \nb \nc \nd \n" + raw + "\n\n\n\n\n");
@@ -163,25 +163,25 @@ TEST (Preprocessor, FifthNestedIncludeIsInsertedRaw)
 
 TEST (Preprocessor, KitFileThatIsNotARegularFileGivesNothing)
 {
-    testkits::TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     EXPECT_EQ (drums::preprocessSfz (temp.getFolder(), 0), "");
     EXPECT_EQ (drums::preprocessSfz (juce::File ("/dev/zero"), 0), "");
     EXPECT_EQ (drums::preprocessSfz (temp.getChildFile ("missing.sfz"), 0), "");
 
-#if RUMBELKANT_TESTKITS_HAVE_FIFOS
+#if RUMBELKANT_HAVE_FIFOS
     const auto pipe = temp.getChildFile ("pipe.sfz");
-    ASSERT_TRUE (testkits::makeFifo (pipe));
+    ASSERT_TRUE (testsupport::makeFifo (pipe));
     EXPECT_EQ (drums::preprocessSfz (pipe, 0), "");
 #endif
 }
 
 TEST (Preprocessor, IncludesPastTheSizeLimitAreSkipped)
 {
-    testkits::TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     const auto hundred = juce::String::repeatedString ("x", 99);
-    testkits::writeTextFile (temp.getChildFile ("b.sfz"), hundred + "b");
-    testkits::writeTextFile (temp.getChildFile ("c.sfz"), hundred + "c");
-    const auto main = testkits::writeTextFile (temp.getChildFile ("main.sfz"), "#include \"b.sfz\"\n#include \"c.sfz\"\nend");
+    testsupport::writeTextFile (temp.getChildFile ("b.sfz"), hundred + "b");
+    testsupport::writeTextFile (temp.getChildFile ("c.sfz"), hundred + "c");
+    const auto main = testsupport::writeTextFile (temp.getChildFile ("main.sfz"), "#include \"b.sfz\"\n#include \"c.sfz\"\nend");
     const auto limit = (size_t) main.getSize() + 150;
 
     EXPECT_EQ (drums::preprocessSfz (main, 0, limit), hundred + "b\n\nend\n");
@@ -192,10 +192,10 @@ TEST (Preprocessor, IncludesPastTheSizeLimitAreSkipped)
 // time, not its comments.
 TEST (Preprocessor, IncludedCommentsCostNothing)
 {
-    testkits::TemporaryFolder temp;
-    testkits::writeTextFile (temp.getChildFile ("part.sfz"), "/* " + juce::String::repeatedString ("notes ", 190000)
+    testsupport::TemporaryFolder temp;
+    testsupport::writeTextFile (temp.getChildFile ("part.sfz"), "/* " + juce::String::repeatedString ("notes ", 190000)
                                                                  + "*/\n<region> sample=a.wav // " + juce::String::repeatedString ("x", 40000));
-    const auto main = testkits::writeTextFile (temp.getChildFile ("main.sfz"),
+    const auto main = testsupport::writeTextFile (temp.getChildFile ("main.sfz"),
                                                juce::String::repeatedString ("#include \"part.sfz\"\n", 70));
     ASSERT_GT (temp.getChildFile ("part.sfz").getSize() * 70, (juce::int64) drums::maxPreprocessedBytes);
 
@@ -206,9 +206,9 @@ TEST (Preprocessor, IncludedCommentsCostNothing)
 
 TEST (Preprocessor, SelfIncludesStopAtTheSizeLimit)
 {
-    testkits::TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     const auto file = temp.getChildFile ("bomb.sfz");
-    testkits::writeTextFile (file, juce::String::repeatedString ("#include \"bomb.sfz\"\n", 20)
+    testsupport::writeTextFile (file, juce::String::repeatedString ("#include \"bomb.sfz\"\n", 20)
                                        + juce::String::repeatedString ("<region> sample=a.wav\n", 50));
 
     // Unbounded, this would be 20^5 copies of a kilobyte.
@@ -219,14 +219,14 @@ TEST (Preprocessor, SelfIncludesStopAtTheSizeLimit)
 
 TEST (Preprocessor, ExplodingDefinesDropTheLineAtTheSizeLimit)
 {
-    testkits::TemporaryFolder temp;
+    testsupport::TemporaryFolder temp;
     juce::String text;
 
     for (int i = 0; i < 40; ++i)
         text << "#define $D" << i << "_ $D" << (i + 1) << "_$D" << (i + 1) << "_\n";
 
     text << "$D0_\nok";
-    const auto file = testkits::writeTextFile (temp.getChildFile ("main.sfz"), text);
+    const auto file = testsupport::writeTextFile (temp.getChildFile ("main.sfz"), text);
 
     EXPECT_EQ (drums::preprocessSfz (file, 0, 100000), "ok\n");
 }

@@ -3,8 +3,8 @@
 
 #include "editor/StageAnimation.h"
 
-#include "../support/DrumStageTesting.h"
-#include "ProcessorTestSupport.h"
+#include "support/DrumStageTesting.h"
+#include "support/ProcessorDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +262,7 @@ TEST_F (Hits, TransformsSwingCymbalsAndSquashDrumsAboutTheirFixedPoints)
 //==============================================================================
 TEST (StageTimer, AnIdleStageRepaintsOnceAndThenNotAtAll)
 {
-    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     DrumStage stage { processor };
     stage.setBounds (0, 0, 1068, 400);
     stage.setVisible (true);
@@ -291,7 +291,7 @@ TEST (StageTimer, AnIdleStageRepaintsOnceAndThenNotAtAll)
 
 TEST (StageTimer, HitsPlayedBeforeTheStageExistedNeverAnimateIt)
 {
-    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     processor.engine.lastVelocity[36] = 127;
     ++processor.engine.hitCount[36];
 
@@ -304,20 +304,20 @@ TEST (StageTimer, HitsPlayedBeforeTheStageExistedNeverAnimateIt)
 TEST (StageTimer, HitsFromTheHostAnimateTheirPieces)
 {
     constexpr int kick = 36, snare = 38, crash = 49, openHiHat = 46;
-    proctest::GeneratedKit kit { { kick, snare, crash, openHiHat } };
-    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    testsupport::GeneratedKit kit { { kick, snare, crash, openHiHat } };
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     processor.prepareToPlay (48000.0, 256);
-    processor.selectKit (kit.getInfo());
-    ASSERT_TRUE (proctest::waitUntilPlaying (processor, kit.getId()));
+    processor.selectKit (kitInfo (kit));
+    ASSERT_TRUE (testsupport::waitUntilPlaying (processor, kit.getId()));
 
     DrumStage stage { processor };
     stage.setKit (processor.getKit());
     stage.timerCallback();
 
-    proctest::render (processor, 512, 256, { { 10, proctest::noteOn (snare, 100) },
-                                             { 300, proctest::noteOn (crash, 127, 1) },
-                                             { 301, proctest::noteOn (openHiHat, 64, 3) },
-                                             { 302, proctest::noteOn (40, 127) } }); // the kit has no rim shot
+    testsupport::render (processor, 512, 256, { { 10, testsupport::noteOn (snare, 100) },
+                                             { 300, testsupport::noteOn (crash, 127, 1) },
+                                             { 301, testsupport::noteOn (openHiHat, 64, 3) },
+                                             { 302, testsupport::noteOn (40, 127) } }); // the kit has no rim shot
     stage.timerCallback();
 
     const auto& animation = DrumStageTesting::animation (stage);
@@ -335,7 +335,7 @@ TEST (StageTimer, HitsFromTheHostAnimateTheirPieces)
     stage.timerCallback();
     EXPECT_EQ (animation[8].lastNote, -1) << "nothing moves before the engine has played it";
 
-    proctest::render (processor, 256, 256);
+    testsupport::render (processor, 256, 256);
     stage.timerCallback();
     EXPECT_EQ (animation[8].lastNote, kick);
     EXPECT_FLOAT_EQ (animation[8].flash, (113 / 127.f * 0.65f + 0.35f) * 0.86f);

@@ -2,7 +2,7 @@
 // drums in each finish. Each check names a class of colour rather than an exact pixel, so the tests
 // hold the picture's meaning, not the renderer's rounding.
 
-#include "StageArtLayers.h"
+#include "support/StageArtLayers.h"
 #include "StageArtTest.h"
 
 #include <gtest/gtest.h>

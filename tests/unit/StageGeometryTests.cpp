@@ -2,7 +2,7 @@
 
 #include "editor/StageClicks.h"
 
-#include "../support/ShownKits.h"
+#include "support/ShownKits.h"
 
 #include <gtest/gtest.h>
 

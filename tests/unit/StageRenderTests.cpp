@@ -1,13 +1,13 @@
 // The drum picture as the stage caches it: every layer rendered alone into its own image, and the whole
 // kit in every finish written into the build tree for people to look at.
 
-#include "StageArtLayers.h"
+#include "support/StageArtLayers.h"
 #include "StageArtTest.h"
 
 #include "editor/CymbalArt.h"
 #include "editor/ShellFinish.h"
 
-#include "../support/Renders.h"
+#include "support/Renders.h"
 
 #include <gtest/gtest.h>
 
