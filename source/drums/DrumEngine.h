@@ -102,12 +102,37 @@ private:
         std::array<float, framesPerPass> leftGains {}, rightGains {};
     };
 
+    // Regions of one note-on: indexes into the kit's regions, at most maxCandidates, on the stack.
+    struct RegionList
+    {
+        std::array<int, maxCandidates> indexes;
+        int size = 0;
+
+        void add (int regionIndex) noexcept { indexes[(size_t) size++] = regionIndex; }
+        int operator[] (int i) const noexcept { return indexes[(size_t) i]; }
+        const int* begin() const noexcept { return indexes.data(); }
+        const int* end() const noexcept { return indexes.data() + size; }
+    };
+
+    struct HumanizeOffsets
+    {
+        float pitchCents = 0.0f;
+        float levelDb = 0.0f;
+    };
+
+    // The steps of a note-on, in the order noteOn takes them.
+    void collectCandidates (int note, int vel, RegionList& candidates) const noexcept;
+    void keepRoundRobinTurn (int note, RegionList& candidates) noexcept;
+    void chooseRandomLayer (int note, const RegionList& candidates, RegionList& playList) noexcept;
+    void chokeVoicesTurnedOffBy (const RegionList& playList) noexcept;
+    void fadeOldestWhenCrowded (int note) noexcept;
+    HumanizeOffsets drawHumanizeOffsets() noexcept;
+    void startVoice (const Region& region, int note, int vel, int group, HumanizeOffsets offsets) noexcept;
+
     float nextRandom() noexcept;
     void startRelease (Voice& voice, float seconds) noexcept;
     Voice* findVoice() noexcept;
     std::pair<float, float> groupGainTarget (int group) const noexcept;
-    void startVoice (const Region& region, int note, int velocity, int group, float pitchOffsetCents,
-                     float levelOffsetDb) noexcept;
 
     std::uint32_t voiceCounter = 0;
     std::uint32_t rngState = 0x9E3779B9u;
