@@ -6,6 +6,8 @@
 #include "drums/SfzOpcodes.h"
 #include "drums/SfzPreprocessor.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
 
 #include <set>

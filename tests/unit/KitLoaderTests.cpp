@@ -1,5 +1,7 @@
 #include "drums/KitDiscovery.h"
 #include "drums/KitLoader.h"
+#include "drums/SampleReader.h"
+#include "drums/SfzParser.h"
 #include "drums/SfzPreprocessor.h"
 
 #include "support/GeneratedKit.h"
