@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DrumGroups.h"
 #include "Kit.h"
 
 #include <array>

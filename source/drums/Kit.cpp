@@ -1,5 +1,7 @@
 #include "Kit.h"
 
+#include "DrumGroups.h"
+
 namespace drums
 {
 juce::String Kit::getNoteName (int note) const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "DrumGroups.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 

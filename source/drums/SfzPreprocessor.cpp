@@ -120,16 +120,17 @@ std::string removeComments (const std::string& text)
     return result;
 }
 
-enum class Replacement { none, done, tooLong };
+// What applying defines did to a line: nothing, replaced something, or gave up on a line grown too long.
+enum class Expansion { unchanged, expanded, tooLong };
 
 // Replaces every occurrence of `name`, left to right, continuing behind each inserted value; gives
 // up as soon as the line grows past maxLength.
-Replacement replaceAll (std::string& line, const std::string& name, const std::string& value, std::size_t maxLength)
+Expansion replaceAll (std::string& line, const std::string& name, const std::string& value, std::size_t maxLength)
 {
     auto found = line.find (name);
 
     if (found == std::string::npos)
-        return Replacement::none;
+        return Expansion::unchanged;
 
     std::string result;
     std::size_t copyFrom = 0;
@@ -139,7 +140,7 @@ Replacement replaceAll (std::string& line, const std::string& name, const std::s
         result.append (line, copyFrom, found - copyFrom);
 
         if (result.size() + value.size() > maxLength)
-            return Replacement::tooLong;
+            return Expansion::tooLong;
 
         result += value;
         copyFrom = found + name.size();
@@ -149,10 +150,10 @@ Replacement replaceAll (std::string& line, const std::string& name, const std::s
     result.append (line, copyFrom, std::string::npos);
 
     if (result.size() > maxLength)
-        return Replacement::tooLong;
+        return Expansion::tooLong;
 
     line.swap (result);
-    return Replacement::done;
+    return Expansion::expanded;
 }
 
 // The "#define" entries of one file, in the order their names were first defined. Names are matched
@@ -179,8 +180,6 @@ public:
         addToTree (entries.back().name, index);
     }
 
-    enum class Expansion { unchanged, expanded, tooLong };
-
     // Applies every entry in table order: each one to the result of those before it. A line that
     // grows past maxLength is given up.
     Expansion expand (std::string_view original, std::string& line, std::size_t maxLength) const
@@ -201,10 +200,10 @@ public:
             const auto& entry = entries[(size_t) index];
             const auto replacement = replaceAll (line, entry.name, entry.value, maxLength);
 
-            if (replacement == Replacement::none)
+            if (replacement == Expansion::unchanged)
                 continue;
 
-            if (replacement == Replacement::tooLong)
+            if (replacement == Expansion::tooLong)
                 return Expansion::tooLong;
 
             // The inserted values may hold names of later entries.
@@ -360,9 +359,9 @@ public:
 
             switch (defines.expand (original, expanded, spaceLeft()))
             {
-                case DefineTable::Expansion::unchanged: return appendLine (original);
-                case DefineTable::Expansion::expanded:  return appendLine (expanded);
-                case DefineTable::Expansion::tooLong:   return; // a line that would blow past the limit is dropped
+                case Expansion::unchanged: return appendLine (original);
+                case Expansion::expanded:  return appendLine (expanded);
+                case Expansion::tooLong:   return; // a line that would blow past the limit is dropped
             }
         });
     }

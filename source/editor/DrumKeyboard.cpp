@@ -3,6 +3,8 @@
 #include "Palette.h"
 #include "UiFont.h"
 
+#include "drums/DrumGroups.h"
+
 namespace
 {
 const juce::Colour mappedWhite { 0xfff4f8ff };

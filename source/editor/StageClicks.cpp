@@ -1,5 +1,7 @@
 #include "StageClicks.h"
 
+#include "drums/DrumGroups.h"
+
 const juce::String altKeyLabel { "Alt" };
 
 namespace

@@ -1,6 +1,8 @@
 #include "ParameterTexts.h"
 #include "RumbelkantProcessor.h"
 
+#include "drums/DrumGroups.h"
+
 namespace
 {
 using FormatFunction = juce::String (*) (float, int);
@@ -24,7 +26,7 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> makeGroup (int index)
 {
     using namespace parameterTexts;
 
-    const auto id = getGroupId (index);
+    const juce::String id = drums::drumGroupIds[(size_t) index];
     const juce::String name = drums::drumGroupNames[(size_t) index];
 
     return std::make_unique<juce::AudioProcessorParameterGroup> (

@@ -1,7 +1,5 @@
 #include "ParameterTexts.h"
 
-#include "drums/DrumGroups.h"
-
 #include <cmath>
 
 namespace parameterTexts
@@ -76,9 +74,3 @@ float parseSemitones (const juce::String& text, float fallback)
     return readNumber (text, fallback);
 }
 } // namespace parameterTexts
-
-juce::String getGroupId (int index)
-{
-    jassert (index >= 0 && index < drums::numDrumGroups);
-    return drums::drumGroupIds[(size_t) index];
-}

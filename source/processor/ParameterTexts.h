@@ -16,6 +16,3 @@ float parsePercent (const juce::String& text, float fallback);
 float parsePan (const juce::String& text, float fallback);
 float parseSemitones (const juce::String& text, float fallback);
 } // namespace parameterTexts
-
-// The id of drum group 0..8 ("kick" .. "perc").
-juce::String getGroupId (int index);

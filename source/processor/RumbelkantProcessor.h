@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drums/DrumEngine.h"
+#include "drums/DrumGroups.h"
 #include "drums/Kit.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

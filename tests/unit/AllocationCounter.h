@@ -1,6 +1,6 @@
 #pragma once
 
-// Counts heap allocations and frees made on threads that are inside a ScopedAllocationCount. Every
+// Counts heap allocations and frees made on threads that are inside a ScopedCount. Every
 // allocation path is seen: operator new and delete, and the C allocator that JUCE's buffers use.
 // Threads outside a scope are not counted and allocate as usual.
 namespace allocationCounter

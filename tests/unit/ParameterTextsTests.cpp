@@ -54,10 +54,3 @@ TEST (ParameterTexts, UnreadableTextGivesTheFallback)
 
     EXPECT_FLOAT_EQ (parsePan ("R x", 0.0f), 0.0f);
 }
-
-TEST (ParameterTexts, GroupIds)
-{
-    EXPECT_EQ (getGroupId (0), "kick");
-    EXPECT_EQ (getGroupId (5), "floortom");
-    EXPECT_EQ (getGroupId (8), "perc");
-}

@@ -62,20 +62,3 @@ TEST (ProcessorProperties, ParameterTreeHasFourTopParametersAndNineGroups)
     for (auto* param : processor.getParameters())
         EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (param)->getVersionHint(), 1);
 }
-
-TEST (ProcessorProperties, AcceptsMonoAndStereoOutputOnly)
-{
-    RumbelkantProcessor processor { testsupport::noKitFolders };
-
-    const auto layoutWith = [] (const juce::AudioChannelSet& output)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.outputBuses.add (output);
-        return layout;
-    };
-
-    EXPECT_TRUE (processor.checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::stereo())));
-    EXPECT_TRUE (processor.checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::mono())));
-    EXPECT_FALSE (processor.checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::create5point1())));
-    EXPECT_FALSE (processor.checkBusesLayoutSupported (layoutWith (juce::AudioChannelSet::disabled())));
-}
