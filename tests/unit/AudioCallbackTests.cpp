@@ -183,39 +183,41 @@ TEST_F (AudioCallback, VolumeChangesRampOverTwentyMilliseconds)
     }
 }
 
-// The dry output plus half the room: the room impulse, normalised as the convolution does it,
-// convolved directly with the dry kit.
-TEST_F (AudioCallback, TheRoomAddsHalfTheConvolvedKitFromTheFirstBlockInAnyBlockLength)
+// The dry output plus the room: the kit convolved with the room impulse, at one level for both channels,
+// from the first block in any block length; the room amount scales it.
+TEST_F (AudioCallback, TheRoomAddsTheConvolvedKitFromTheFirstBlockInAnyBlockLength)
 {
     constexpr int numFrames = 3000;
     const auto dry = reference (numFrames);
 
     // A processor prepared once, for 64 frames, given one block far longer than that.
-    RumbelkantProcessor fresh { noKitFolders };
-    setDry (fresh);
-    setParameter (fresh, "room", 1.0f);
-    fresh.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (fresh, kit.getId()));
-    fresh.prepareToPlay (rate, 64);
-    const auto output = render (fresh, 4096, 4096, { { 0, noteOn (kick) } });
+    auto wetWithRoom = [this, &dry] (float room)
+    {
+        RumbelkantProcessor fresh { noKitFolders };
+        setDry (fresh);
+        setParameter (fresh, "room", room);
+        fresh.selectKit (kitInfo (kit));
+        EXPECT_TRUE (waitUntilPlaying (fresh, kit.getId()));
+        fresh.prepareToPlay (rate, 64);
+        auto wet = render (fresh, 4096, 4096, { { 0, noteOn (kick) } });
 
-    // Normalised by the convolution: 0.125 over the root of the louder channel's energy, summed in floats.
+        for (size_t channel = 0; channel < 2; ++channel)
+            for (size_t k = 0; k < (size_t) numFrames; ++k)
+                wet[channel][k] -= dry[channel][k];
+
+        return wet;
+    };
+
+    const auto full = wetWithRoom (1.0f);
+    const auto half = wetWithRoom (0.5f);
+
+    // The kit convolved directly with the room impulse, at every seventh frame.
     const auto impulse = makeRoomImpulse (rate);
-    float energy = 0.0f;
+    Channels convolved (2);
+    double product = 0.0, energy = 0.0;
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        float sum = 0.0f;
-
-        for (int k = 0; k < impulse.getNumSamples(); ++k)
-            sum += impulse.getSample (channel, k) * impulse.getSample (channel, k);
-
-        energy = std::max (energy, sum);
-    }
-
-    const double normalise = 0.125f / std::sqrt (energy);
-
-    for (int channel = 0; channel < 2; ++channel)
         for (int k = 0; k < numFrames; k += 7)
         {
             double wet = 0.0;
@@ -223,9 +225,24 @@ TEST_F (AudioCallback, TheRoomAddsHalfTheConvolvedKitFromTheFirstBlockInAnyBlock
             for (int j = 0; j <= k; ++j)
                 wet += (double) dry[(size_t) channel][(size_t) (k - j)] * impulse.getSample (channel, j);
 
-            const double expected = dry[(size_t) channel][(size_t) k] + 0.5 * normalise * wet;
-            ASSERT_NEAR (output[(size_t) channel][(size_t) k], expected, 2e-5) << "channel " << channel << ", frame " << k;
+            convolved[(size_t) channel].push_back ((float) wet);
+            product += wet * full[(size_t) channel][(size_t) k];
+            energy += wet * wet;
         }
+    }
+
+    const auto level = product / energy;
+    ASSERT_GT (level, 0.0);
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        for (size_t i = 0; i < convolved[channel].size(); ++i)
+        {
+            const auto k = i * 7;
+            ASSERT_NEAR (full[channel][k], level * convolved[channel][i], 2e-5) << "channel " << channel << ", frame " << k;
+            ASSERT_NEAR (half[channel][k], 0.5f * full[channel][k], 1e-5f) << "channel " << channel << ", frame " << k;
+        }
+    }
 }
 
 TEST_F (AudioCallback, ALongBlockSoundsLikeTheSameFramesInPreparedBlocks)

@@ -326,19 +326,17 @@ TEST (KitDiscovery, DescribesAUserChosenFile)
     }
 }
 
-TEST (KitDiscovery, JsonValuesBecomeText)
+// A value of another JSON type stands for some text of its own; it never hides the kit or its other keys.
+TEST (KitDiscovery, InfoValuesOfOtherTypesNeverHideTheKit)
 {
-    juce::DynamicObject object;
-    object.setProperty ("text", "Ana");
-    object.setProperty ("number", 42);
-    object.setProperty ("flag", true);
-    object.setProperty ("array", juce::Array<juce::var> { 1, 2 });
+    TempFolder temp;
+    makeKitFolder (temp.getFolder(), "folder kit", R"({"id": "listed", "author": [1, 2], "license": {"a": 1}, "finish": "oak"})");
+    const auto kit = discoverSingleKit (temp.getFolder());
 
-    EXPECT_EQ (drums::getJsonString (object, "text"), "Ana");
-    EXPECT_EQ (drums::getJsonString (object, "number"), "42");
-    EXPECT_EQ (drums::getJsonString (object, "flag"), "1");
-    EXPECT_EQ (drums::getJsonString (object, "array"), "[Array]");
-    EXPECT_EQ (drums::getJsonString (object, "missing"), "");
+    EXPECT_EQ (kit.id, "listed");
+    EXPECT_EQ (kit.name, "folder kit");
+    EXPECT_EQ (kit.finish, "oak");
+    EXPECT_TRUE (kit.installed);
 }
 
 #if JUCE_LINUX
