@@ -54,6 +54,12 @@ void setDry (RumbelkantProcessor& processor)
                                          << processor.getStatusMessage() << "\"";
 }
 
+::testing::AssertionResult selectAndPlay (RumbelkantProcessor& processor, const GeneratedKit& kit)
+{
+    processor.selectKit (kitInfo (kit));
+    return waitUntilPlaying (processor, kit.getId());
+}
+
 bool waitUntilLoaded (RumbelkantProcessor& processor, double timeoutSeconds)
 {
     return waitUntil ([&] { return ! processor.loading; }, timeoutSeconds);

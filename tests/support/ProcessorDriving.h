@@ -31,6 +31,9 @@ inline const drums::Kit* getPlayingKit (const RumbelkantProcessor& processor) { 
 ::testing::AssertionResult waitUntilPlaying (RumbelkantProcessor& processor, const juce::String& kitId,
                                              int blockSize = 64, double timeoutSeconds = 60.0);
 
+// Selects the generated kit and feeds silent blocks until the audio thread plays it.
+::testing::AssertionResult selectAndPlay (RumbelkantProcessor& processor, const GeneratedKit& kit);
+
 // Waits (without audio) until no load is under way.
 bool waitUntilLoaded (RumbelkantProcessor& processor, double timeoutSeconds = 60.0);
 

@@ -20,8 +20,7 @@ protected:
     {
         setDry (processor);
         processor.prepareToPlay (rate, 512);
-        processor.selectKit (kitInfo (kit));
-        ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+        ASSERT_TRUE (selectAndPlay (processor, kit));
     }
 
     // Silences every voice and lets the room's tail die away.
@@ -196,8 +195,7 @@ TEST_F (AudioCallback, TheRoomAddsTheConvolvedKitFromTheFirstBlockInAnyBlockLeng
         RumbelkantProcessor fresh { noKitFolders };
         setDry (fresh);
         setParameter (fresh, "room", room);
-        fresh.selectKit (kitInfo (kit));
-        EXPECT_TRUE (waitUntilPlaying (fresh, kit.getId()));
+        EXPECT_TRUE (selectAndPlay (fresh, kit));
         fresh.prepareToPlay (rate, 64);
         auto wet = render (fresh, 4096, 4096, { { 0, noteOn (kick) } });
 
@@ -270,8 +268,7 @@ TEST_F (AudioCallback, RendersAreRepeatableFromTheFirstBlock)
     RumbelkantProcessor other { noKitFolders };
     setDry (other);
     setParameter (other, "room", 1.0f);
-    other.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (other, kit.getId()));
+    ASSERT_TRUE (selectAndPlay (other, kit));
     other.prepareToPlay (rate, 256);
     const auto second = render (other, 4096, 256, hits);
 
@@ -344,8 +341,7 @@ TEST (AudioCallbackHostileInput, NonFiniteSamplesAndParametersNeverReachTheOutpu
 
     RumbelkantProcessor processor { noKitFolders };
     processor.prepareToPlay (rate, 256);
-    processor.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, kit));
 
     auto expectFinite = [] (const Channels& output)
     {

@@ -158,8 +158,7 @@ TEST (KitHandOver, OnlyRegularFilesAreKits)
 #endif
 
     RumbelkantProcessor processor { noKitFolders };
-    processor.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, kit));
 
     for (const auto& file : notKits)
     {
@@ -229,12 +228,10 @@ TEST (KitHandOver, AFailedLoadKeepsThePlayingKitAndReleasesTheRetiredOne)
     RumbelkantProcessor processor { noKitFolders };
     ChangeWatcher changes { processor };
 
-    processor.selectKit (kitInfo (first));
-    ASSERT_TRUE (waitUntilPlaying (processor, first.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, first));
     std::weak_ptr<drums::Kit> firstKit = processor.getKit();
 
-    processor.selectKit (kitInfo (good));
-    ASSERT_TRUE (waitUntilPlaying (processor, good.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, good));
     EXPECT_FALSE (firstKit.expired()) << "parked in the retired slot until the next load ends";
 
     processor.selectKit (kitInfo (broken));
@@ -250,8 +247,7 @@ TEST (KitHandOver, AFailedLoadKeepsThePlayingKitAndReleasesTheRetiredOne)
     EXPECT_TRUE (waitFor (processor, [&] { return changes.statuses.contains (noSamplesReadable); }));
 
     // The next good load clears the message.
-    processor.selectKit (kitInfo (first));
-    ASSERT_TRUE (waitUntilPlaying (processor, first.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, first));
     EXPECT_EQ (processor.getStatusMessage(), "");
     EXPECT_TRUE (waitFor (processor, [&] { return changes.statuses.strings.getLast().isEmpty(); }));
 }
@@ -330,8 +326,7 @@ TEST (KitHandOver, SelectingTheSameKitAgainLoadsAFreshCopy)
 {
     GeneratedKit kit { { 36 } };
     RumbelkantProcessor processor { noKitFolders };
-    processor.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, kit));
     const auto* firstCopy = getPlayingKit (processor);
 
     processor.selectKit (kitInfo (kit));
@@ -348,8 +343,7 @@ TEST (KitHandOver, TheAudioThreadNeverWaitsForTheSlotLock)
     GeneratedKit a { { 36 } }, b { { 38 } };
     RumbelkantProcessor processor { noKitFolders };
     processor.prepareToPlay (48000.0, 64);
-    processor.selectKit (kitInfo (a));
-    ASSERT_TRUE (waitUntilPlaying (processor, a.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, a));
 
     processor.selectKit (kitInfo (b));
     ASSERT_TRUE (waitUntilLoaded (processor));

@@ -21,8 +21,7 @@ protected:
     {
         setDry (processor);
         processor.prepareToPlay (rate, blockSize);
-        processor.selectKit (kitInfo (kit));
-        ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+        ASSERT_TRUE (selectAndPlay (processor, kit));
 
         kickAlone = playFromSilence ({ { 0, noteOn (kick) } });
         snareAlone = playFromSilence ({ { 0, noteOn (snare) } });
@@ -182,8 +181,7 @@ TEST (ParameterSoundPerspective, TheAudienceHearsTheDrummersPictureMirrored)
 
     RumbelkantProcessor processor { noKitFolders };
     setDry (processor);
-    processor.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, kit));
 
     // The choice's index: 0 "Publikum", 1 "Drummer".
     auto play = [&] (float view)

@@ -39,8 +39,7 @@ TEST (RealTime, TheAudioThreadNeitherAllocatesNorFrees)
 
     RumbelkantProcessor processor { noKitFolders };
     processor.prepareToPlay (48000.0, preparedSize);
-    processor.selectKit (kitInfo (kitA));
-    ASSERT_TRUE (waitUntilPlaying (processor, kitA.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, kitA));
 
     juce::AudioBuffer<float> buffer (2, 4 * preparedSize);
     juce::MidiBuffer midi;
@@ -111,8 +110,7 @@ TEST (RealTime, AHostMidiBufferWithoutRoomToSpareIsNeverGrown)
     GeneratedKit kit { notesFrom (35, 12), 2400 };
     RumbelkantProcessor processor { noKitFolders };
     processor.prepareToPlay (48000.0, 64);
-    processor.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, kit));
 
     juce::AudioBuffer<float> buffer (2, 64);
     const juce::uint8 sysex[] { 0xf0, 0x43, 0x10, 0x4c, 0x00, 0x00, 0x7e, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0xf7 };

@@ -84,8 +84,7 @@ TEST (SavedState, RestoringTheKitThatIsAlreadyCurrentDoesNotReloadIt)
 {
     GeneratedKit kit { { 36 } };
     RumbelkantProcessor processor { noKitFolders };
-    processor.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, kit));
 
     const int generation = processor.loadGeneration;
     restore (processor, stateFromXml ("<RUMBELKANT kitId=\"" + kit.getId() + "\"/>"));
@@ -121,8 +120,7 @@ TEST (SavedState, AStateWithoutAUsableKitKeepsTheCurrentOne)
 #endif
 
     RumbelkantProcessor processor { noKitFolders };
-    processor.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, kit));
 
     for (const auto& [kitId, kitPath] : cases)
     {
@@ -142,8 +140,7 @@ TEST (SavedState, ForeignOrBrokenDataChangesNothing)
 {
     GeneratedKit kit { { 36 } }, other { { 38 } };
     RumbelkantProcessor processor { noKitFolders };
-    processor.selectKit (kitInfo (kit));
-    ASSERT_TRUE (waitUntilPlaying (processor, kit.getId()));
+    ASSERT_TRUE (selectAndPlay (processor, kit));
     setParameter (processor, "volume", -12.0f);
 
     const auto otherKit = userKitState (other, "<PARAM id=\"volume\" value=\"3\"/>");

@@ -307,8 +307,7 @@ TEST (StageTimer, HitsFromTheHostAnimateTheirPieces)
     testsupport::GeneratedKit kit { { kick, snare, crash, openHiHat } };
     RumbelkantProcessor processor { testsupport::noKitFolders };
     processor.prepareToPlay (48000.0, 256);
-    processor.selectKit (kitInfo (kit));
-    ASSERT_TRUE (testsupport::waitUntilPlaying (processor, kit.getId()));
+    ASSERT_TRUE (testsupport::selectAndPlay (processor, kit));
 
     DrumStage stage { processor };
     stage.setKit (processor.getKit());
