@@ -278,7 +278,6 @@ void applyNoteLabels (const OpcodeMap& control, std::array<juce::String, 128>& n
             noteLabels[(size_t) note] = value;
     }
 }
-
 } // namespace
 
 SfzKit parseSfz (const juce::String& text, const juce::File& kitFolder)
