@@ -6,6 +6,23 @@ namespace
 {
 // Beyond this many pixels a side the glow is drawn directly rather than kept.
 constexpr int largestCachedSide = 8192;
+
+// The glow covers its image from the top left corner on, so only its last column and row can be partly
+// covered, where the surface does not end on a whole pixel.
+bool isOpaque (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int x = 0; x < pixels.width; ++x)
+        if (pixels.getPixelColour (x, pixels.height - 1).getAlpha() != 0xff)
+            return false;
+
+    for (int y = 0; y < pixels.height; ++y)
+        if (pixels.getPixelColour (pixels.width - 1, y).getAlpha() != 0xff)
+            return false;
+
+    return true;
+}
 } // namespace
 
 ProductLine productLineFor (float textWidth) noexcept
@@ -62,9 +79,15 @@ void GlowCache::paint (juce::Graphics& g, int width, int height)
         imageWidth = width;
         imageHeight = height;
 
-        juce::Graphics imageGraphics (image);
-        imageGraphics.addTransform (juce::AffineTransform::scale (scale));
-        paintGlow (imageGraphics, width, height);
+        {
+            juce::Graphics imageGraphics (image);
+            imageGraphics.addTransform (juce::AffineTransform::scale (scale));
+            paintGlow (imageGraphics, width, height);
+        }
+
+        // Without alpha the image is copied rather than blended, which gives the same opaque pixels faster.
+        if (isOpaque (image))
+            image = image.convertedToFormat (juce::Image::RGB);
     }
 
     // Undoing the scale leaves a whole-pixel offset, so the image is copied, not resampled.
