@@ -113,9 +113,13 @@ TEST (Glow, TheKeptImageGivesExactlyThePixelsOfTheGlowDrawnStraight)
         GlowCache cache;
         const auto straight = renderGlow (scale, snapshotScale, nullptr);
         const auto cached = renderGlow (scale, snapshotScale, &cache);
-        const auto difference = testsupport::differenceBetween (straight, cached);
-        EXPECT_EQ (difference.count, 0) << scale << " x " << snapshotScale << " in " << difference.area.toString();
-        EXPECT_TRUE (testsupport::sameImages (straight, cached)) << scale << " x " << snapshotScale;
+
+        if (! testsupport::sameImages (straight, cached))
+        {
+            const auto difference = testsupport::differenceBetween (straight, cached);
+            ADD_FAILURE() << scale << " x " << snapshotScale << ": " << difference.count << " pixels differ in "
+                          << difference.area.toString();
+        }
     }
 }
 

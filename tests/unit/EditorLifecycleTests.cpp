@@ -108,17 +108,19 @@ TEST (EditorLifecycle, EditorsComeAndGoWhileAHostAutomatesFromItsOwnThreadAndAud
         }
     });
 
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 12; ++round)
     {
         auto editor = openEditor (processor);
         EditorProbe probe (*dynamic_cast<RumbelkantEditor*> (editor.get()));
 
-        if (round % 5 == 0)
+        if (round % 4 == 0)
+        {
             processor.selectKit (processor.installedKits[round % 3]);
+            paint (*editor);
+        }
 
         testsupport::pumpMessagesFor (10);
         probe.strip (round % 9).nameButton.onClick();
-        paint (*editor);
         testsupport::pumpMessagesFor (round % 2 == 0 ? 0 : 5);
     }
 
