@@ -212,6 +212,27 @@ TEST (Strips, MuteButtonsAreOnExactlyWhileTheirGroupIsMuted)
         EXPECT_EQ (probe.strip (group).muteButton.getToggleState(), group == 2) << group;
 }
 
+TEST (Strips, KnobsMoveTheirParameterAndFollowIt)
+{
+    RumbelkantProcessor processor (juce::Array<juce::File> {});
+    RumbelkantEditor editor (processor);
+    EditorProbe probe (editor);
+    auto& pan = probe.strip (3).knobs[1].slider;
+
+    pan.setValue (0.5, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (proctest::getParameter (processor, "tom1_pan"), 0.5f);
+    EXPECT_EQ (valueBoxText (pan), "R 50");
+
+    proctest::setParameter (processor, "tom1_pan", -1.0f);
+    EXPECT_DOUBLE_EQ (pan.getValue(), -1.0);
+    EXPECT_EQ (valueBoxText (pan), "L 100");
+
+    auto& volume = probe.masterKnob (2).slider;
+    volume.setValue (-12.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (proctest::getParameter (processor, "volume"), -12.0f);
+    EXPECT_EQ (valueBoxText (volume), "-12.0 dB");
+}
+
 TEST (Strips, EveryControlShowsItsGermanTextTooltipAndValue)
 {
     RumbelkantProcessor processor (juce::Array<juce::File> {});
