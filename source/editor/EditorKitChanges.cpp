@@ -79,6 +79,8 @@ void RumbelkantEditor::changeListenerCallback (juce::ChangeBroadcaster*)
     // The copy keeps the kit alive while it is shown, even if the loader publishes a newer one meanwhile.
     const auto kit = processorRef.getKit();
 
+    stage.setKit (kit);
+    keyboard.setKit (kit);
     refreshKitMenu();
     showKitStatus (kit.get());
     dimUnplayedStrips (kit.get());

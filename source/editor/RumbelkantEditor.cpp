@@ -28,10 +28,14 @@ juce::String utf8 (const char* text)
 } // namespace
 
 RumbelkantEditor::RumbelkantEditor (RumbelkantProcessor& p)
-    : juce::AudioProcessorEditor (p), processorRef (p)
+    : juce::AudioProcessorEditor (p),
+      processorRef (p),
+      stage (p),
+      keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard)
 {
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (content);
+    content.addAndMakeVisible (stage);
 
     setUpHeader();
 
@@ -39,6 +43,7 @@ RumbelkantEditor::RumbelkantEditor (RumbelkantProcessor& p)
         setUpStrip (group);
 
     setUpMasterColumn();
+    setUpKeyboard();
 
     // The controls were added before they could see the look-and-feel: give them its colours and fonts.
     content.sendLookAndFeelChange();
@@ -155,6 +160,12 @@ void RumbelkantEditor::setUpMasterColumn()
     configureKnob (masterKnobs[2], "volume", "Ausgangspegel");
 }
 
+void RumbelkantEditor::setUpKeyboard()
+{
+    keyboard.configure();
+    content.addAndMakeVisible (keyboard);
+}
+
 void RumbelkantEditor::configureKnob (Knob& knob, const juce::String& parameterId, const juce::String& tooltip)
 {
     auto& slider = knob.slider;
@@ -202,6 +213,10 @@ void RumbelkantEditor::resized()
         for (size_t knob = 0; knob < knobs.size(); ++knob)
             knobs[knob].slider.setBounds (layout::knobBounds (column, (int) knob));
     }
+
+    stage.setBounds (layout::stageBounds);
+    keyboard.setBounds (layout::keyboardBounds);
+    keyboard.fitKeyWidth();
 }
 
 void RumbelkantEditor::auditionGroup (int group)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Backdrop.h"
+#include "DrumKeyboard.h"
+#include "DrumStage.h"
 #include "InstrumentStrip.h"
 #include "TolvaLookAndFeel.h"
 
@@ -12,7 +14,8 @@
 #include <memory>
 
 // The instrument's window: a design surface of 1100 x 800 units, scaled with the window's width, holding
-// the header with the kit menu and the perspective switch, a strip per drum group and the master column.
+// the header with the kit menu and the perspective switch, the drawn drum kit, a strip per drum group,
+// the master column and the on-screen keyboard.
 class RumbelkantEditor : public juce::AudioProcessorEditor,
                          public juce::ChangeListener
 {
@@ -54,6 +57,7 @@ private:
     void setUpViewButtons();
     void setUpStrip (int group);
     void setUpMasterColumn();
+    void setUpKeyboard();
 
     void refreshKitMenu();
     void kitMenuChanged();
@@ -71,6 +75,8 @@ private:
     Content content;
     juce::TooltipWindow tooltipWindow { this, 600 };
     juce::HyperlinkButton websiteLink;
+    DrumStage stage;
+    DrumKeyboard keyboard;
     juce::Label kitLabel;
     juce::Label viewLabel;
     juce::ComboBox kitMenu;

@@ -10,6 +10,8 @@ struct EditorProbe
 
     RumbelkantEditor::Content& content() { return editor.content; }
     juce::HyperlinkButton& websiteLink() { return editor.websiteLink; }
+    DrumStage& stage() { return editor.stage; }
+    DrumKeyboard& keyboard() { return editor.keyboard; }
     juce::Label& kitLabel() { return editor.kitLabel; }
     juce::Label& viewLabel() { return editor.viewLabel; }
     juce::ComboBox& kitMenu() { return editor.kitMenu; }

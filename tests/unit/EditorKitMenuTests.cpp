@@ -2,6 +2,7 @@
 
 #include "editor/KitMenu.h"
 
+#include "../support/DrumStageTesting.h"
 #include "../support/EditorProbe.h"
 #include "../support/MessageLoop.h"
 #include "EditorTestKits.h"
@@ -210,6 +211,11 @@ TEST (EditorKitStatus, ShowsTheLoadedKitLinksOnlyPlainWebAddressesAndDimsStripsT
         RumbelkantEditor editor (processor);
         EditorProbe probe (editor);
         auto& status = probe.kitStatus();
+
+        // The picture and the keyboard show the loaded kit as soon as the window opens.
+        EXPECT_EQ (DrumStageTesting::kitName (probe.stage()), c.kit.name);
+        ASSERT_NE (probe.keyboard().getKit(), nullptr);
+        EXPECT_EQ (probe.keyboard().getKit()->info.name, c.kit.name);
 
         EXPECT_EQ (status.getButtonText(), c.text) << c.kit.name;
         EXPECT_EQ (status.getURL().toString (true), c.url) << c.kit.name;

@@ -26,6 +26,8 @@ std::vector<Placed> everyControl (EditorProbe& probe)
         { "view 0", &probe.viewButton (0), { 842, 48, 120, 26 } },
         { "view 1", &probe.viewButton (1), { 962, 48, 120, 26 } },
         { "kitStatus", &probe.kitStatus(), { 442, 80, 640, 20 } },
+        { "stage", &probe.stage(), { 16, 112, 1068, 400 } },
+        { "keyboard", &probe.keyboard(), { 16, 654, 1068, 132 } },
         { "masterLabel", &probe.masterLabel(), { 984, 529, 93, 20 } },
     };
 
@@ -80,6 +82,8 @@ TEST_F (EditorLayout, EveryControlSitsAtItsDesignRectangleScaledWithTheWindowWid
             EXPECT_NEAR (inWindow.getHeight(), expected.getHeight(), 1e-3) << control.name << " at " << width;
         }
 
+        EXPECT_FLOAT_EQ (probe.keyboard().getKeyWidth(), 1068.0f / 46.0f);
+
         for (int column = 0; column < 10; ++column)
             EXPECT_EQ (probe.content().columnPanels[(size_t) column], juce::Rectangle<int> (columnLeft[column] + 3, 522, 101, 122));
     }
@@ -87,7 +91,7 @@ TEST_F (EditorLayout, EveryControlSitsAtItsDesignRectangleScaledWithTheWindowWid
 
 TEST_F (EditorLayout, ControlsAreStackedFromBackToFrontInTheOrderTheyWereAdded)
 {
-    std::vector<juce::Component*> expected { &probe.websiteLink(), &probe.kitLabel(), &probe.kitMenu(), &probe.viewLabel(),
+    std::vector<juce::Component*> expected { &probe.stage(), &probe.websiteLink(), &probe.kitLabel(), &probe.kitMenu(), &probe.viewLabel(),
                                              &probe.viewButton (0), &probe.viewButton (1), &probe.kitStatus() };
 
     for (int group = 0; group < 9; ++group)
@@ -103,6 +107,8 @@ TEST_F (EditorLayout, ControlsAreStackedFromBackToFrontInTheOrderTheyWereAdded)
 
     for (int knob = 0; knob < 3; ++knob)
         expected.push_back (&probe.masterKnob (knob).slider);
+
+    expected.push_back (&probe.keyboard());
 
     EXPECT_EQ (probe.content().getChildren(), juce::Array<juce::Component*> (expected.data(), (int) expected.size()));
 
