@@ -30,6 +30,7 @@ public:
 
     // The kit whose mapping is shown (null until one has loaded); repaints every key.
     void setKit (std::shared_ptr<const drums::Kit> newKit);
+    const drums::Kit* getKit() const noexcept { return kit.get(); }
 
     void drawWhiteNote (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
                         juce::Colour lineColour, juce::Colour textColour) override;

@@ -1,6 +1,7 @@
 #include "RumbelkantProcessor.h"
 
 #include "drums/KitDiscovery.h"
+#include "editor/RumbelkantEditor.h"
 
 RumbelkantProcessor::RumbelkantProcessor() : RumbelkantProcessor (drums::getKitSearchFolders()) {}
 
@@ -53,7 +54,7 @@ bool RumbelkantProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* RumbelkantProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new RumbelkantEditor (*this);
 }
 
 // One program. The VST3 shell always publishes a program list, and a program there needs a name.

@@ -1,0 +1,57 @@
+// One full repaint of the editor with the bundled kit loaded, into an image as the window would get it.
+
+#include "editor/Backdrop.h"
+#include "editor/RumbelkantEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+namespace
+{
+void waitForTheKit (const RumbelkantProcessor& processor)
+{
+    while (processor.loading)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+}
+
+// Argument: the window's width; the height follows at the editor's aspect ratio.
+void editorRepaint (benchmark::State& state)
+{
+    const auto width = (int) state.range (0);
+    const auto height = width * 8 / 11;
+
+    RumbelkantProcessor processor (juce::Array<juce::File> { juce::File (RUMBELKANT_BUNDLED_KITS_DIR) });
+    waitForTheKit (processor);
+    RumbelkantEditor editor (processor);
+    editor.setSize (width, height);
+
+    juce::Image image (juce::Image::ARGB, width, height, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The backdrop's glow alone, computed for every pixel as the kept image avoids.
+void glowDrawnStraight (benchmark::State& state)
+{
+    const auto width = (int) state.range (0);
+    const auto scale = (float) width / 1100.0f;
+    juce::Image image (juce::Image::ARGB, width, width * 8 / 11, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintGlow (g, 1100, 800);
+        benchmark::ClobberMemory();
+    }
+}
+} // namespace
+
+BENCHMARK (editorRepaint)->Arg (1100)->Arg (2200)->Unit (benchmark::kMillisecond);
+BENCHMARK (glowDrawnStraight)->Arg (1100)->Arg (2200)->Unit (benchmark::kMillisecond);
