@@ -3,18 +3,12 @@
 #include "editor/Backdrop.h"
 #include "editor/RumbelkantEditor.h"
 
-#include <benchmark/benchmark.h>
+#include "support/Waiting.h"
 
-#include <thread>
+#include <benchmark/benchmark.h>
 
 namespace
 {
-void waitForTheKit (const RumbelkantProcessor& processor)
-{
-    while (processor.loading)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-}
-
 // Argument: the window's width; the height follows at the editor's aspect ratio.
 void editorRepaint (benchmark::State& state)
 {
@@ -22,7 +16,12 @@ void editorRepaint (benchmark::State& state)
     const auto height = width * 8 / 11;
 
     RumbelkantProcessor processor (juce::Array<juce::File> { juce::File (RUMBELKANT_BUNDLED_KITS_DIR) });
-    waitForTheKit (processor);
+    if (! testsupport::waitUntil ([&] { return ! processor.loading; }))
+    {
+        state.SkipWithError ("the kit did not load");
+        return;
+    }
+
     RumbelkantEditor editor (processor);
     editor.setSize (width, height);
 

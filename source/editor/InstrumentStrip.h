@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drums/DrumGroups.h"
 #include "drums/Kit.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

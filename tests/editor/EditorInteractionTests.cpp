@@ -3,8 +3,9 @@
 
 #include "editor/Palette.h"
 
-#include "../support/EditorProbe.h"
-#include "../support/MessageLoop.h"
+#include "support/EditorProbe.h"
+#include "support/KitFolders.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ protected:
         mouse (position, {});
     }
 
-    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     RumbelkantEditor editor { processor };
     EditorProbe probe { editor };
 };

@@ -4,7 +4,7 @@
 #include "editor/Palette.h"
 #include "editor/RumbelkantEditor.h"
 
-#include "../support/Renders.h"
+#include "support/Renders.h"
 
 #include <RumbelkantResources.h>
 #include <gtest/gtest.h>

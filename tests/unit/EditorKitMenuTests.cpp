@@ -1,12 +1,13 @@
 // The editor's kit menu, own-kit chooser and status line on a processor with real kit folders.
 
+#include "drums/KitDiscovery.h"
 #include "editor/KitMenu.h"
 
-#include "../support/DrumStageTesting.h"
-#include "../support/EditorProbe.h"
-#include "../support/MessageLoop.h"
-#include "EditorTestKits.h"
-#include "ProcessorTestSupport.h"
+#include "support/DrumStageTesting.h"
+#include "support/EditorProbe.h"
+#include "support/KitFolders.h"
+#include "support/MessageLoop.h"
+#include "support/ProcessorDriving.h"
 
 namespace
 {
@@ -51,13 +52,13 @@ protected:
 
     static juce::File writeTwoKits (const juce::File& folder)
     {
-        editortest::writeInstalledKit (folder, editortest::namedKit ("alpha", "Alpha"));
-        editortest::writeInstalledKit (folder, editortest::namedKit ("beta", "Beta"));
+        testsupport::writeInstalledKit (folder, testsupport::namedKit ("alpha", "Alpha"));
+        testsupport::writeInstalledKit (folder, testsupport::namedKit ("beta", "Beta"));
         return folder;
     }
 
-    testkits::TemporaryFolder kitFolder { "rumbelkant-editor-kits" };
-    testkits::TemporaryFolder userFolder { "rumbelkant-editor-user" };
+    testsupport::TemporaryFolder kitFolder { "rumbelkant-editor-kits" };
+    testsupport::TemporaryFolder userFolder { "rumbelkant-editor-user" };
     std::unique_ptr<RumbelkantProcessor> processor
         = std::make_unique<RumbelkantProcessor> (juce::Array<juce::File> { writeTwoKits (kitFolder.getFolder()) });
 };
@@ -76,7 +77,7 @@ TEST_F (EditorKitMenu, ListsTheInstalledKitsAndSelectsTheCurrentOne)
 
 TEST_F (EditorKitMenu, PickingAnotherKitSelectsItAndPickingTheCurrentOneLoadsNothing)
 {
-    ASSERT_TRUE (proctest::waitUntilLoaded (*processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (*processor));
     RumbelkantEditor editor (*processor);
     EditorProbe probe (editor);
     auto& menu = probe.kitMenu();
@@ -95,19 +96,19 @@ TEST_F (EditorKitMenu, PickingAnotherKitSelectsItAndPickingTheCurrentOneLoadsNot
     EXPECT_EQ (processor->loadGeneration.load(), generation + 1);
 
     // The finished load rebuilds the menu around the new kit.
-    ASSERT_TRUE (proctest::waitUntilLoaded (*processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (*processor));
     testsupport::pumpMessagesUntil ([&] { return probe.kitStatus().getButtonText().startsWith (processor->installedKits[1].name); });
     EXPECT_EQ (menu.getSelectedId(), idOfKit (secondId));
 }
 
 TEST_F (EditorKitMenu, TheOwnKitChoosersAnswerSelectsOnlyAnExistingFileAndAlwaysRebuildsTheMenu)
 {
-    ASSERT_TRUE (proctest::waitUntilLoaded (*processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (*processor));
     RumbelkantEditor editor (*processor);
     EditorProbe probe (editor);
     auto& menu = probe.kitMenu();
 
-    const auto ownKit = editortest::writeInstalledKit (userFolder.getFolder(), editortest::namedKit ("own", "ignored"))
+    const auto ownKit = testsupport::writeInstalledKit (userFolder.getFolder(), testsupport::namedKit ("own", "ignored"))
                             .getSiblingFile ("Mein_Kit.sfz");
     ownKit.getSiblingFile ("kit.sfz").copyFileTo (ownKit);
 
@@ -133,7 +134,7 @@ TEST_F (EditorKitMenu, TheOwnKitChoosersAnswerSelectsOnlyAnExistingFileAndAlways
     EXPECT_EQ (menu.getSelectedId(), kitmenu::ownKitId);
 
     // Once loaded, the status line adds the file's path.
-    ASSERT_TRUE (proctest::waitUntilLoaded (*processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (*processor));
     const auto expected = utf8 ("Mein Kit \xc2\xb7 ") + ownKit.getFullPathName();
     EXPECT_TRUE (testsupport::pumpMessagesUntil ([&] { return probe.kitStatus().getButtonText() == expected; }))
         << probe.kitStatus().getButtonText();
@@ -141,9 +142,9 @@ TEST_F (EditorKitMenu, TheOwnKitChoosersAnswerSelectsOnlyAnExistingFileAndAlways
 
 TEST_F (EditorKitMenu, AUserKitWhoseFileWasDeletedIsNeitherListedNorSelected)
 {
-    const auto ownKit = editortest::writeInstalledKit (userFolder.getFolder(), editortest::namedKit ("own", "ignored"));
+    const auto ownKit = testsupport::writeInstalledKit (userFolder.getFolder(), testsupport::namedKit ("own", "ignored"));
     processor->selectKit (drums::makeUserKitInfo (ownKit));
-    ASSERT_TRUE (proctest::waitUntilLoaded (*processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (*processor));
     ownKit.deleteFile();
 
     RumbelkantEditor editor (*processor);
@@ -156,7 +157,7 @@ TEST_F (EditorKitMenu, AUserKitWhoseFileWasDeletedIsNeitherListedNorSelected)
 
 TEST (EditorKitMenuWithoutKits, OffersOnlyTheChooserAndSaysNoKitsAreInstalled)
 {
-    testkits::TemporaryFolder emptyFolder;
+    testsupport::TemporaryFolder emptyFolder;
     RumbelkantProcessor processor (juce::Array<juce::File> { emptyFolder.getFolder() });
     RumbelkantEditor editor (processor);
     EditorProbe probe (editor);
@@ -170,10 +171,10 @@ TEST (EditorKitMenuWithoutKits, OffersOnlyTheChooserAndSaysNoKitsAreInstalled)
         EXPECT_EQ (probe.strip (group).nameButton.getAlpha(), 1.0f) << group;
 
     // A user kit whose file has since gone: the menu falls back to saying that no kits are installed.
-    const auto ownKit = editortest::writeInstalledKit (emptyFolder.getFolder(), editortest::namedKit ("own", "ignored"));
+    const auto ownKit = testsupport::writeInstalledKit (emptyFolder.getFolder(), testsupport::namedKit ("own", "ignored"));
     probe.ownKitChosen (ownKit);
     EXPECT_EQ (probe.kitMenu().getSelectedId(), kitmenu::ownKitId);
-    ASSERT_TRUE (proctest::waitUntilLoaded (processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (processor));
     ownKit.deleteFile();
     editor.changeListenerCallback (nullptr);
     EXPECT_EQ (describeMenu (probe.kitMenu()), loadEntry);
@@ -184,7 +185,7 @@ TEST (EditorKitStatus, ShowsTheLoadedKitLinksOnlyPlainWebAddressesAndDimsStripsT
 {
     struct Case
     {
-        editortest::KitSpec kit;
+        testsupport::KitSpec kit;
         juce::String text, url, tooltip;
         bool enabled;
         std::array<float, 9> alphas;
@@ -203,10 +204,10 @@ TEST (EditorKitStatus, ShowsTheLoadedKitLinksOnlyPlainWebAddressesAndDimsStripsT
 
     for (const auto& c : cases)
     {
-        testkits::TemporaryFolder kitFolder;
-        editortest::writeInstalledKit (kitFolder.getFolder(), c.kit);
+        testsupport::TemporaryFolder kitFolder;
+        testsupport::writeInstalledKit (kitFolder.getFolder(), c.kit);
         RumbelkantProcessor processor (juce::Array<juce::File> { kitFolder.getFolder() });
-        ASSERT_TRUE (proctest::waitUntilLoaded (processor));
+        ASSERT_TRUE (testsupport::waitUntilLoaded (processor));
 
         RumbelkantEditor editor (processor);
         EditorProbe probe (editor);

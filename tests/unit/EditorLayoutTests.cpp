@@ -1,6 +1,7 @@
 // Where every control of the editor sits: on the design surface of 1100 x 800 and scaled with the window.
 
-#include "../support/EditorProbe.h"
+#include "support/EditorProbe.h"
+#include "support/KitFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ std::vector<Placed> everyControl (EditorProbe& probe)
 class EditorLayout : public ::testing::Test
 {
 protected:
-    RumbelkantProcessor processor { juce::Array<juce::File>() };
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     RumbelkantEditor editor { processor };
     EditorProbe probe { editor };
 };

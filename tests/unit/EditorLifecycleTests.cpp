@@ -1,10 +1,10 @@
 // Editors opened, closed and reopened on one processor while kits load, change messages arrive, a host
 // automates parameters from its own thread and the audio thread plays: run under the sanitizers.
 
-#include "../support/EditorProbe.h"
-#include "../support/MessageLoop.h"
-#include "EditorTestKits.h"
-#include "ProcessorTestSupport.h"
+#include "support/EditorProbe.h"
+#include "support/KitFolders.h"
+#include "support/MessageLoop.h"
+#include "support/ProcessorDriving.h"
 
 #include <atomic>
 #include <thread>
@@ -15,9 +15,9 @@ juce::File writeThreeKits (const juce::File& folder)
 {
     for (const auto* name : { "erstes", "zweites", "drittes" })
     {
-        auto spec = editortest::namedKit (name, name);
+        auto spec = testsupport::namedKit (name, name);
         spec.notes = { 35, 36, 38, 42, 46, 49 };
-        editortest::writeInstalledKit (folder, spec);
+        testsupport::writeInstalledKit (folder, spec);
     }
 
     return folder;
@@ -40,7 +40,7 @@ void paint (juce::Component& editor)
 
 TEST (EditorLifecycle, EditorsComeAndGoWhileKitsLoadAndChangeMessagesArrive)
 {
-    testkits::TemporaryFolder kitFolder;
+    testsupport::TemporaryFolder kitFolder;
     RumbelkantProcessor processor (juce::Array<juce::File> { writeThreeKits (kitFolder.getFolder()) });
     ASSERT_EQ (processor.installedKits.size(), 3);
 
@@ -61,7 +61,7 @@ TEST (EditorLifecycle, EditorsComeAndGoWhileKitsLoadAndChangeMessagesArrive)
         testsupport::pumpMessagesFor (round % 3 == 2 ? 5 : 0);
     }
 
-    ASSERT_TRUE (proctest::waitUntilLoaded (processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (processor));
     auto editor = openEditor (processor);
     EditorProbe probe (*dynamic_cast<RumbelkantEditor*> (editor.get()));
     testsupport::pumpMessagesFor (20);
@@ -71,7 +71,7 @@ TEST (EditorLifecycle, EditorsComeAndGoWhileKitsLoadAndChangeMessagesArrive)
 
 TEST (EditorLifecycle, EditorsComeAndGoWhileAHostAutomatesFromItsOwnThreadAndAudioPlays)
 {
-    testkits::TemporaryFolder kitFolder;
+    testsupport::TemporaryFolder kitFolder;
     RumbelkantProcessor processor (juce::Array<juce::File> { writeThreeKits (kitFolder.getFolder()) });
     processor.prepareToPlay (48000.0, 256);
 
@@ -127,5 +127,5 @@ TEST (EditorLifecycle, EditorsComeAndGoWhileAHostAutomatesFromItsOwnThreadAndAud
     stop = true;
     host.join();
     audio.join();
-    ASSERT_TRUE (proctest::waitUntilLoaded (processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (processor));
 }

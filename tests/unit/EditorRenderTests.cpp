@@ -4,9 +4,9 @@
 #include "editor/Backdrop.h"
 #include "editor/Palette.h"
 
-#include "../support/EditorProbe.h"
-#include "../support/Renders.h"
-#include "ProcessorTestSupport.h"
+#include "support/EditorProbe.h"
+#include "support/Renders.h"
+#include "support/ProcessorDriving.h"
 
 namespace
 {
@@ -31,7 +31,7 @@ juce::Image part (const juce::Image& image, juce::Rectangle<int> area)
 TEST (EditorRender, TheWholeEditorWithTheBundledKitAtTheDesignAndTheLargestSize)
 {
     RumbelkantProcessor processor (juce::Array<juce::File> { juce::File (RUMBELKANT_BUNDLED_KITS_DIR) });
-    ASSERT_TRUE (proctest::waitUntilLoaded (processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (processor));
     ASSERT_NE (processor.getKit(), nullptr);
 
     RumbelkantEditor editor (processor);

@@ -1,10 +1,10 @@
 // The strips, the master column and the perspective switch: what they play, show and change.
 
-#include "../support/EditorProbe.h"
-#include "../support/MessageLoop.h"
-#include "../support/ShownKits.h"
-#include "EditorTestKits.h"
-#include "ProcessorTestSupport.h"
+#include "support/EditorProbe.h"
+#include "support/KitFolders.h"
+#include "support/MessageLoop.h"
+#include "support/ProcessorDriving.h"
+#include "support/ShownKits.h"
 
 #include <thread>
 
@@ -106,12 +106,12 @@ TEST (Audition, PlaysTheFirstListedNoteOfTheGroupElseItsLowestMappedNote)
 
 TEST (Audition, ANameButtonPlaysItsGroupOnTheDrumChannelAsANoteOnAndOff)
 {
-    testkits::TemporaryFolder kitFolder;
-    auto spec = editortest::namedKit ("strips", "Strips");
+    testsupport::TemporaryFolder kitFolder;
+    auto spec = testsupport::namedKit ("strips", "Strips");
     spec.notes = { 36, 45, 27 };
-    editortest::writeInstalledKit (kitFolder.getFolder(), spec);
+    testsupport::writeInstalledKit (kitFolder.getFolder(), spec);
     RumbelkantProcessor processor (juce::Array<juce::File> { kitFolder.getFolder() });
-    ASSERT_TRUE (proctest::waitUntilLoaded (processor));
+    ASSERT_TRUE (testsupport::waitUntilLoaded (processor));
 
     RumbelkantEditor editor (processor);
     EditorProbe probe (editor);
@@ -146,7 +146,7 @@ TEST (Audition, ANameButtonPlaysItsGroupOnTheDrumChannelAsANoteOnAndOff)
 
 TEST (PerspectiveSwitch, FollowsTheParameterBothWaysAndClicksOnlyChangeIt)
 {
-    RumbelkantProcessor processor (juce::Array<juce::File> {});
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     RumbelkantEditor editor (processor);
     EditorProbe probe (editor);
     auto* view = processor.parameters.getParameter ("view");
@@ -162,7 +162,7 @@ TEST (PerspectiveSwitch, FollowsTheParameterBothWaysAndClicksOnlyChangeIt)
     expectHighlight (0, "at first");
 
     click (probe.viewButton (1));
-    EXPECT_EQ (proctest::getParameter (processor, "view"), 1.0f);
+    EXPECT_EQ (testsupport::getParameter (processor, "view"), 1.0f);
     EXPECT_EQ (counter.gestures, 2);
     expectHighlight (1, "after clicking Drummer");
 
@@ -171,7 +171,7 @@ TEST (PerspectiveSwitch, FollowsTheParameterBothWaysAndClicksOnlyChangeIt)
     expectHighlight (1, "after clicking Drummer again");
 
     click (probe.viewButton (0));
-    EXPECT_EQ (proctest::getParameter (processor, "view"), 0.0f);
+    EXPECT_EQ (testsupport::getParameter (processor, "view"), 0.0f);
     expectHighlight (0, "after clicking Publikum");
 
     // A host automates the parameter from its own thread.
@@ -185,7 +185,7 @@ TEST (PerspectiveSwitch, FollowsTheParameterBothWaysAndClicksOnlyChangeIt)
 
 TEST (Strips, MuteButtonsAreOnExactlyWhileTheirGroupIsMuted)
 {
-    RumbelkantProcessor processor (juce::Array<juce::File> {});
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     RumbelkantEditor editor (processor);
     EditorProbe probe (editor);
     auto& mute = probe.strip (2).muteButton;
@@ -193,18 +193,18 @@ TEST (Strips, MuteButtonsAreOnExactlyWhileTheirGroupIsMuted)
     EXPECT_FALSE (mute.getToggleState());
     EXPECT_EQ (mute.findColour (juce::TextButton::buttonOnColourId).getARGB(), 0xffff7a2au);
 
-    proctest::setParameter (processor, "hihat_mute", 1.0f);
+    testsupport::setParameter (processor, "hihat_mute", 1.0f);
     EXPECT_TRUE (mute.getToggleState());
 
     click (mute);
-    EXPECT_EQ (proctest::getParameter (processor, "hihat_mute"), 0.0f);
+    EXPECT_EQ (testsupport::getParameter (processor, "hihat_mute"), 0.0f);
     EXPECT_FALSE (mute.getToggleState());
 
     // A restored state mutes the group.
-    proctest::setParameter (processor, "hihat_mute", 1.0f);
+    testsupport::setParameter (processor, "hihat_mute", 1.0f);
     juce::MemoryBlock state;
     processor.getStateInformation (state);
-    proctest::setParameter (processor, "hihat_mute", 0.0f);
+    testsupport::setParameter (processor, "hihat_mute", 0.0f);
     processor.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_TRUE (testsupport::pumpMessagesUntil ([&] { return mute.getToggleState(); }, 2000));
 
@@ -214,28 +214,28 @@ TEST (Strips, MuteButtonsAreOnExactlyWhileTheirGroupIsMuted)
 
 TEST (Strips, KnobsMoveTheirParameterAndFollowIt)
 {
-    RumbelkantProcessor processor (juce::Array<juce::File> {});
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     RumbelkantEditor editor (processor);
     EditorProbe probe (editor);
     auto& pan = probe.strip (3).knobs[1].slider;
 
     pan.setValue (0.5, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (proctest::getParameter (processor, "tom1_pan"), 0.5f);
+    EXPECT_FLOAT_EQ (testsupport::getParameter (processor, "tom1_pan"), 0.5f);
     EXPECT_EQ (valueBoxText (pan), "R 50");
 
-    proctest::setParameter (processor, "tom1_pan", -1.0f);
+    testsupport::setParameter (processor, "tom1_pan", -1.0f);
     EXPECT_DOUBLE_EQ (pan.getValue(), -1.0);
     EXPECT_EQ (valueBoxText (pan), "L 100");
 
     auto& volume = probe.masterKnob (2).slider;
     volume.setValue (-12.0, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ (proctest::getParameter (processor, "volume"), -12.0f);
+    EXPECT_FLOAT_EQ (testsupport::getParameter (processor, "volume"), -12.0f);
     EXPECT_EQ (valueBoxText (volume), "-12.0 dB");
 }
 
 TEST (Strips, EveryControlShowsItsGermanTextTooltipAndValue)
 {
-    RumbelkantProcessor processor (juce::Array<juce::File> {});
+    RumbelkantProcessor processor { testsupport::noKitFolders };
     RumbelkantEditor editor (processor);
     EditorProbe probe (editor);
 

@@ -4,7 +4,7 @@
 #include "editor/TolvaLookAndFeel.h"
 #include "editor/UiFont.h"
 
-#include "../support/Renders.h"
+#include "support/Renders.h"
 
 #include <gtest/gtest.h>
 
