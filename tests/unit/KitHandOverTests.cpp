@@ -129,7 +129,8 @@ TEST (KitHandOver, ASelectedKitLoadsOnTheLoaderThreadAndReachesTheAudioThread)
     RumbelkantProcessor processor { noKitFolders };
     processor.selectKit (kitInfo (kit));
 
-    EXPECT_TRUE (processor.loading);
+    // The flag stays up until the load has published the kit, which a kit this small may do at once.
+    EXPECT_TRUE (processor.loading || processor.getKit() != nullptr);
     EXPECT_EQ (processor.getCurrentKitInfo().id, kit.getId());
     EXPECT_EQ (processor.parameters.state["kitId"].toString(), "user:" + kit.getSfz().getFullPathName());
     EXPECT_EQ (processor.parameters.state["kitPath"].toString(), kit.getSfz().getFullPathName());
