@@ -139,10 +139,10 @@ std::unique_ptr<Kit> loadKit (const KitInfo& info, juce::String& error, const st
         return {};
     }
 
-    const auto sfz = parseSfz (preprocessSfz (info.sfzFile, 0), info.sfzFile.getParentDirectory());
-
     auto kit = std::make_unique<Kit>();
     kit->info = info;
+
+    const auto sfz = parseSfz (preprocessSfz (info.sfzFile, 0), info.sfzFile.getParentDirectory());
     kit->noteLabels = sfz.noteLabels;
 
     if (! readSamplesOfRegions (sfz, *kit, isCancelled))
