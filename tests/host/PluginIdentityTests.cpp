@@ -160,3 +160,19 @@ TEST (HostedPlugin, TypedTextsGiveWhatTheUserTyped)
         EXPECT_EQ (param->getText (param->getValueForText (c.typed), 1024), juce::String (c.shown));
     }
 }
+
+// The host gets the instrument's own editor at its design size (the generic one would be a list of
+// forty parameters of another size).
+TEST (HostedPlugin, OpensItsOwnEditor)
+{
+    auto plugin = HostedPlugin::create();
+    ASSERT_NE (plugin, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1100);
+    EXPECT_EQ (editor->getHeight(), 800);
+
+    editor.reset();
+    plugin.reset();
+}
