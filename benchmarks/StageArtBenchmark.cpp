@@ -1,5 +1,4 @@
-// Cost of drawing the drum picture into the stage's cached layers: the background and the thirteen
-// piece layers, each into its own image, as the stage does on a kit change or a resize.
+// Cost of drawing each of the drum picture's cached layers alone (the stage benchmark renders them all).
 
 #include "support/StageArtLayers.h"
 
@@ -7,23 +6,6 @@
 
 namespace
 {
-// Arguments: pixels per stage unit, and the finish as an index into stageart::finishes.
-void renderAllLayers (benchmark::State& state)
-{
-    const auto scale = (float) state.range (0);
-    const auto& finish = stageart::finishes[(int) state.range (1)];
-
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize (stageart::renderBackground (scale));
-
-        for (StagePiece piece = 0; piece < numStagePieces; ++piece)
-            benchmark::DoNotOptimize (stageart::renderPiece (piece, finish, "Tolva Studio", scale));
-    }
-
-    state.SetLabel (finish.toStdString() + " at " + std::to_string ((int) scale) + " px per unit");
-}
-
 // One layer alone at 2 px per unit in the red (sparkle) finish; -1 is the background.
 void renderOneLayer (benchmark::State& state)
 {
@@ -38,10 +20,6 @@ void renderOneLayer (benchmark::State& state)
     }
 }
 } // namespace
-
-BENCHMARK (renderAllLayers)
-    ->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3, 4 } })
-    ->Unit (benchmark::kMillisecond);
 
 BENCHMARK (renderOneLayer)
     ->DenseRange (-1, numStagePieces - 1)

@@ -6,6 +6,7 @@
 
 #include "support/DrumStageTesting.h"
 #include "support/KitFolders.h"
+#include "support/StageArtLayers.h"
 #include "support/ShownKits.h"
 
 #include <benchmark/benchmark.h>
@@ -25,13 +26,13 @@ public:
 // A stage at a number of pixels per unit, with a kit that maps most pieces, on its surface.
 struct Scene
 {
-    explicit Scene (float pixelsPerUnit) : scale (pixelsPerUnit)
+    explicit Scene (float pixelsPerUnit, const juce::String& finish = "black") : scale (pixelsPerUnit)
     {
         surface.setBounds (0, 0, 1100, 800);
         surface.setTransform (juce::AffineTransform::scale (scale));
         surface.addAndMakeVisible (stage);
         stage.setBounds (stageArea);
-        stage.setKit (testsupport::makeShownKit ({ 35, 36, 38, 42, 44, 46, 48, 49, 51, 52, 55, 56, 57 }, "black", "Studio"));
+        stage.setKit (testsupport::makeShownKit ({ 35, 36, 38, 42, 44, 46, 48, 49, 51, 52, 55, 56, 57 }, finish, "Studio"));
     }
 
     // What a window repaints for the stage's area: on Linux into a cleared ARGB back buffer.
@@ -63,9 +64,12 @@ struct Scene
     Surface surface;
 };
 
+// Arguments: pixels per stage unit, and the kit's finish as an index into stageart::finishes.
 void renderAllLayers (benchmark::State& state)
 {
-    Scene scene ((float) state.range (0));
+    const auto& finish = stageart::finishes[(int) state.range (1)];
+    Scene scene ((float) state.range (0), finish);
+    state.SetLabel (finish.toStdString());
 
     for (auto _ : state)
     {
@@ -77,7 +81,10 @@ void renderAllLayers (benchmark::State& state)
         state.SkipWithError ("the layers were not rendered at the asked scale");
 }
 
-BENCHMARK (renderAllLayers)->ArgName ("pixelsPerUnit")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (renderAllLayers)
+    ->ArgNames ({ "pixelsPerUnit", "finish" })
+    ->ArgsProduct ({ { 1, 2 }, { 0, 1, 2, 3, 4 } })
+    ->Unit (benchmark::kMillisecond);
 
 // One tick of the timer with hits on `moving` pieces, then the repaint of the stage's area. Hitting the
 // pieces every frame keeps them at their brightest flash, widest swing and fully opaque label.
