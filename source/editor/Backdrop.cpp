@@ -54,7 +54,7 @@ void paintGlow (juce::Graphics& g, int width, int height)
     const auto h = (float) height;
 
     juce::ColourGradient glow (surfaceColour, w / 2.0f, 0.0f, deepColour, w / 2.0f, 0.8f * h, true);
-    glow.addColour (0.55, juce::Colour (0xff0a2147));
+    glow.addColour (0.55, navyColour);
     g.setGradientFill (glow);
     g.fillRect (juce::Rectangle<float> (w, h));
 }

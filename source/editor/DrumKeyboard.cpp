@@ -10,7 +10,6 @@ namespace
 const juce::Colour mappedWhite { 0xfff4f8ff };
 const juce::Colour unmappedWhite { 0xffaab4c4 };
 const juce::Colour unmappedBlack { 0xff3b4658 };
-const juce::Colour heldKey { 0xffff7a2a };
 
 bool kitMaps (const drums::Kit& kit, int note) noexcept
 {
@@ -83,7 +82,7 @@ void DrumKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<f
 
     if (isDown)
     {
-        g.setColour (heldKey);
+        g.setColour (warmOrangeColour);
         g.fillRect (area);
     }
 
@@ -109,7 +108,7 @@ void DrumKeyboard::drawBlackNote (int note, juce::Graphics& g, juce::Rectangle<f
     const auto mapped = isDrawnMapped (note);
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
 
-    g.setColour (isDown ? heldKey : mapped ? noteFillColour : unmappedBlack);
+    g.setColour (isDown ? warmOrangeColour : mapped ? noteFillColour : unmappedBlack);
     g.fillRect (area);
 
     if (isOver && ! isDown)

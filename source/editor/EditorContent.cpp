@@ -10,17 +10,12 @@
 
 namespace
 {
-const juce::Colour navy { 0xff0a2147 };
-const juce::Colour stripeYellow { 0xffffcf3f };
-const juce::Colour stripeOrange { 0xffff7a2a };
 const juce::Colour productRuleColour { 0xff2f7fc4 };
-const juce::Colour productNameColour { 0xff8fd0ff };
-const juce::Colour stripPanelOutline { 0xff1d3b66 };
 
 void paintTopStripe (juce::Graphics& g, float width)
 {
-    juce::ColourGradient stripe (stripeYellow, 0.0f, 0.0f, accentColour, width, 0.0f, false);
-    stripe.addColour (0.5, stripeOrange);
+    juce::ColourGradient stripe (warmYellowColour, 0.0f, 0.0f, accentColour, width, 0.0f, false);
+    stripe.addColour (0.5, warmOrangeColour);
     g.setGradientFill (stripe);
     g.fillRect (juce::Rectangle<float> (width, 3.0f));
 }
@@ -49,7 +44,7 @@ void paintProductLine (juce::Graphics& g)
     g.fillRect (line.leftRule);
     g.fillRect (line.rightRule);
 
-    g.setColour (productNameColour);
+    g.setColour (skyBlueColour);
     g.setFont (font);
     g.drawSingleLineText (productName, juce::roundToInt (line.textX), 73, juce::Justification::left);
 }
@@ -106,7 +101,7 @@ void RumbelkantEditor::Content::paintColumnPanel (juce::Graphics& g, int column)
     g.setColour (deepColour.withAlpha (isMaster ? (juce::uint8) 0xbf : (juce::uint8) 0x8c));
     g.fillRoundedRectangle (panel, 10.0f);
 
-    g.setColour (isMaster ? outlineColour : stripPanelOutline);
+    g.setColour (isMaster ? outlineColour : panelLineColour);
     g.drawRoundedRectangle ({ x + 0.5f, y + 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f) }, 10.0f, 1.0f);
 
     if (! isMaster)

@@ -18,8 +18,6 @@ constexpr float auditionVelocity = 110.0f / 127.0f;
 constexpr float knobStartAngle = 3.9269908f;
 constexpr float knobEndAngle = 8.6393798f;
 
-const juce::Colour knobValueColour { 0xffcfe3ff };
-const juce::Colour muteOnColour { 0xffff7a2a };
 
 juce::String utf8 (const char* text)
 {
@@ -136,7 +134,7 @@ void RumbelkantEditor::setUpStrip (int group)
     strip.muteButton.setButtonText ("M");
     strip.muteButton.setTooltip ("Stumm");
     strip.muteButton.setClickingTogglesState (true);
-    strip.muteButton.setColour (juce::TextButton::buttonOnColourId, muteOnColour);
+    strip.muteButton.setColour (juce::TextButton::buttonOnColourId, warmOrangeColour);
     content.addAndMakeVisible (strip.muteButton);
 
     strip.muteAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
@@ -173,7 +171,7 @@ void RumbelkantEditor::configureKnob (Knob& knob, const juce::String& parameterI
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 14);
     slider.setTooltip (tooltip);
     slider.setRotaryParameters (knobStartAngle, knobEndAngle, true);
-    slider.setColour (juce::Slider::textBoxTextColourId, knobValueColour);
+    slider.setColour (juce::Slider::textBoxTextColourId, paleBlueTextColour);
     content.addAndMakeVisible (slider);
 
     knob.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.parameters,

@@ -1,13 +1,10 @@
 #include "StageOverlays.h"
 
+#include "Palette.h"
 #include "UiFont.h"
 
 namespace
 {
-const juce::Colour labelNavy { 0xff061430 };
-const juce::Colour labelGold { 0xffffcf3f };
-const juce::Colour hoverBlue { 0xff8fd0ff };
-
 constexpr float statusBoxTop = 7.0f;
 constexpr float statusBoxHeight = 30.0f;
 constexpr float statusTextPadding = 15.0f; // each side, the radius of the box's rounded ends
@@ -66,9 +63,9 @@ void paintFlashOverlay (juce::Graphics& g, StagePiece piece, float flash, const 
 void paintHoverOutline (juce::Graphics& g, StagePiece piece, const juce::AffineTransform& pieceTransform)
 {
     const auto outline = pieceOutline (piece);
-    g.setColour (hoverBlue.withAlpha ((juce::uint8) 0x2e));
+    g.setColour (skyBlueColour.withAlpha ((juce::uint8) 0x2e));
     g.strokePath (outline, juce::PathStrokeType (5.0f), pieceTransform);
-    g.setColour (hoverBlue.withAlpha ((juce::uint8) 0xa6));
+    g.setColour (skyBlueColour.withAlpha ((juce::uint8) 0xa6));
     g.strokePath (outline, juce::PathStrokeType (1.4f), pieceTransform);
 }
 
@@ -98,9 +95,9 @@ void paintHitLabel (juce::Graphics& g, StagePiece piece, const juce::String& tex
     const auto font = hitLabelFont();
     const auto box = hitLabelBox (piece, font.getStringWidthFloat (text));
 
-    g.setColour (labelNavy.withAlpha (alpha * 0.82f));
+    g.setColour (deepColour.withAlpha (alpha * 0.82f));
     g.fillRoundedRectangle (box, 10.0f);
-    g.setColour (labelGold.withAlpha (alpha * 0.9f));
+    g.setColour (warmYellowColour.withAlpha (alpha * 0.9f));
     g.drawRoundedRectangle (box.getX() + 0.5f, box.getY() + 0.5f, juce::jmax (box.getWidth() - 1.0f, 0.0f), 19.0f,
                             10.0f, 1.0f);
     g.setColour (juce::Colours::white.withAlpha (alpha));
@@ -139,15 +136,15 @@ void paintStatusOverlay (juce::Graphics& g, const juce::String& text, float widt
     const auto font = statusOverlayFont();
     const auto box = statusOverlayBox (font.getStringWidthFloat (text), width);
 
-    g.setColour (labelNavy.withAlpha ((juce::uint8) 0xd9));
+    g.setColour (deepColour.withAlpha ((juce::uint8) 0xd9));
     g.fillRoundedRectangle (box, 15.0f);
-    g.setColour (hoverBlue);
+    g.setColour (skyBlueColour);
     g.setFont (font);
     g.drawText (text, box.reduced (statusTextPadding, 0.0f), juce::Justification::centred, true);
 }
 
 void paintStageFrame (juce::Graphics& g, float width, float height)
 {
-    g.setColour (juce::Colour (0xff1d3b66));
+    g.setColour (panelLineColour);
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (width - 1.0f, 0.0f), juce::jmax (height - 1.0f, 0.0f), 12.0f, 1.0f);
 }

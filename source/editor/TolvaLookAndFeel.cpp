@@ -5,12 +5,6 @@
 
 namespace
 {
-const juce::Colour paleBlueText { 0xffcfe3ff };
-const juce::Colour skyBlue { 0xff8fd0ff };
-const juce::Colour navy { 0xff0a2147 };
-const juce::Colour knobTrack { 0xff1d3b66 };
-const juce::Colour warmLow { 0xffffcf3f };
-const juce::Colour warmHigh { 0xffff7a2a };
 
 // Knobs below this radius get thinner lines, a smaller inset and a narrower pointer.
 constexpr float largeKnobRadius = 24.0f;
@@ -43,30 +37,30 @@ juce::Slider::SliderLayout sliderLayoutFor (int width, int height) noexcept
 
 TolvaLookAndFeel::TolvaLookAndFeel()
 {
-    setColour (juce::Slider::textBoxTextColourId, paleBlueText);
+    setColour (juce::Slider::textBoxTextColourId, paleBlueTextColour);
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
     setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
     setColour (juce::Slider::textBoxHighlightColourId, accentColour.withAlpha ((juce::uint8) 0x66));
-    setColour (juce::Label::textColourId, skyBlue);
+    setColour (juce::Label::textColourId, skyBlueColour);
     setColour (juce::Label::textWhenEditingColourId, brightTextColour);
     setColour (juce::TextEditor::focusedOutlineColourId, accentColour);
     setColour (juce::TextEditor::backgroundColourId, deepColour);
     setColour (juce::CaretComponent::caretColourId, brightTextColour);
     setColour (juce::TextButton::buttonColourId, juce::Colour (0x14ffffff));
     setColour (juce::TextButton::buttonOnColourId, accentColour);
-    setColour (juce::TextButton::textColourOffId, paleBlueText);
+    setColour (juce::TextButton::textColourOffId, paleBlueTextColour);
     setColour (juce::TextButton::textColourOnId, brightTextColour);
     setColour (juce::ComboBox::outlineColourId, outlineColour);
-    setColour (juce::ComboBox::backgroundColourId, navy);
+    setColour (juce::ComboBox::backgroundColourId, navyColour);
     setColour (juce::ComboBox::textColourId, brightTextColour);
-    setColour (juce::ComboBox::arrowColourId, skyBlue);
+    setColour (juce::ComboBox::arrowColourId, skyBlueColour);
     setColour (juce::PopupMenu::backgroundColourId, deepColour);
-    setColour (juce::PopupMenu::textColourId, paleBlueText);
+    setColour (juce::PopupMenu::textColourId, paleBlueTextColour);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, accentColour);
     setColour (juce::PopupMenu::highlightedTextColourId, brightTextColour);
-    setColour (juce::PopupMenu::headerTextColourId, skyBlue);
+    setColour (juce::PopupMenu::headerTextColourId, skyBlueColour);
     setColour (juce::TooltipWindow::backgroundColourId, deepColour);
-    setColour (juce::TooltipWindow::textColourId, paleBlueText);
+    setColour (juce::TooltipWindow::textColourId, paleBlueTextColour);
     setColour (juce::TooltipWindow::outlineColourId, outlineColour);
     setColour (juce::HyperlinkButton::textColourId, mutedTextColour);
 }
@@ -106,7 +100,7 @@ void TolvaLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, b
 {
     const juce::Rectangle<float> r (0.5f, 0.5f, (float) juce::jmax (0, width - 1), (float) juce::jmax (0, height - 1));
 
-    g.setGradientFill (juce::ColourGradient (surfaceColour, 0.0f, 0.0f, navy, 0.0f, (float) height, false));
+    g.setGradientFill (juce::ColourGradient (surfaceColour, 0.0f, 0.0f, navyColour, 0.0f, (float) height, false));
     g.fillRoundedRectangle (r, 6.0f);
 
     g.setColour (box.isMouseOver (true) ? accentColour : outlineColour);
@@ -116,7 +110,7 @@ void TolvaLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, b
     const auto ay = (float) height / 2.0f;
     juce::Path arrow;
     arrow.addTriangle (ax - 5.0f, ay - 2.5f, ax + 5.0f, ay - 2.5f, ax, ay + 3.5f);
-    g.setColour (skyBlue);
+    g.setColour (skyBlueColour);
     g.fillPath (arrow);
 }
 
@@ -135,14 +129,14 @@ void TolvaLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     const auto lineWidth = small ? 3.5f : 5.0f;
     const auto arcRadius = radius - lineWidth / 2.0f;
 
-    g.setColour (knobTrack);
+    g.setColour (panelLineColour);
     strokeArc (g, cx, cy, arcRadius, rotaryStartAngle, rotaryEndAngle, lineWidth);
 
     const auto origin = isSymmetricAboutZero (slider) ? (rotaryStartAngle + rotaryEndAngle) / 2.0f : rotaryStartAngle;
 
     if (slider.isEnabled() && std::abs (angle - origin) > 0.01f)
     {
-        g.setGradientFill (juce::ColourGradient (warmLow, cx - radius, cy + radius, warmHigh, cx + radius, cy - radius, false));
+        g.setGradientFill (juce::ColourGradient (warmYellowColour, cx - radius, cy + radius, warmOrangeColour, cx + radius, cy - radius, false));
         strokeArc (g, cx, cy, arcRadius, juce::jmin (angle, origin), juce::jmax (angle, origin), lineWidth);
     }
 
