@@ -1,4 +1,5 @@
 #include "support/GeneratedSamples.h"
+#include "support/DryKitFixture.h"
 #include "support/ProcessorDriving.h"
 
 #include "drums/Decibels.h"
@@ -9,20 +10,11 @@ using namespace testsupport;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int kick = 36, snare = 38;
+constexpr auto rate = DryKitFixture::rate;
 
-// A processor prepared at 48 kHz with the dry settings, playing a generated two-note kit.
-class AudioCallback : public ::testing::Test
+class AudioCallback : public DryKitFixture
 {
 protected:
-    void SetUp() override
-    {
-        setDry (processor);
-        processor.prepareToPlay (rate, 512);
-        ASSERT_TRUE (selectAndPlay (processor, kit));
-    }
-
     // Silences every voice and lets the room's tail die away.
     void silence()
     {
@@ -38,9 +30,6 @@ protected:
         silence();
         return result;
     }
-
-    GeneratedKit kit { { kick, snare } };
-    RumbelkantProcessor processor { noKitFolders };
 };
 
 void expectSilent (const Channels& output, int from, int to)

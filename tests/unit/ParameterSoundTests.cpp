@@ -1,5 +1,6 @@
 // What the parameters do to the sound, heard through the audio callback.
 #include "support/GeneratedSamples.h"
+#include "support/DryKitFixture.h"
 #include "support/ProcessorDriving.h"
 
 #include "drums/Decibels.h"
@@ -10,19 +11,15 @@ using namespace testsupport;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
-constexpr int kick = 36, snare = 38;
+constexpr auto rate = DryKitFixture::rate;
+constexpr auto blockSize = DryKitFixture::blockSize;
 
-class ParameterSound : public ::testing::Test
+class ParameterSound : public DryKitFixture
 {
 protected:
     void SetUp() override
     {
-        setDry (processor);
-        processor.prepareToPlay (rate, blockSize);
-        ASSERT_TRUE (selectAndPlay (processor, kit));
-
+        DryKitFixture::SetUp();
         kickAlone = playFromSilence ({ { 0, noteOn (kick) } });
         snareAlone = playFromSilence ({ { 0, noteOn (snare) } });
     }
@@ -36,8 +33,6 @@ protected:
         return render (processor, numFrames, blockSize, hits);
     }
 
-    GeneratedKit kit { { kick, snare } };
-    RumbelkantProcessor processor { noKitFolders };
     Channels kickAlone, snareAlone;
 };
 
