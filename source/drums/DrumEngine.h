@@ -63,6 +63,9 @@ public:
 
     void stopAllVoices() noexcept;
 
+    // False when no voice sounds: a render then adds nothing.
+    bool hasActiveVoices() const noexcept { return anyVoiceActive; }
+
     // Catmull-Rom between frames[index] and frames[index + 1]; index 0 stands in for the frame before it.
     static float cubicInterpolate (const float* frames, int index, float fraction) noexcept;
 
@@ -84,6 +87,7 @@ public:
 
 private:
     std::array<std::pair<float, float>, numDrumGroups> groupGain {}; // left, right at the end of the last render
+    bool anyVoiceActive = false; // false only when every voice is free
     std::array<int, 128> lastRegionForNote {};
     std::array<std::uint32_t, 128> roundRobinCounter {};
 
@@ -133,11 +137,23 @@ private:
     float nextRandom() noexcept;
     void startRelease (Voice& voice, float seconds) noexcept;
     Voice* findVoice() noexcept;
-    std::pair<float, float> groupGainTarget (int group) const noexcept;
+    void updateGroupTargets() noexcept;
+    void advanceRamps (int numFrames) noexcept;
 
     std::uint32_t voiceCounter = 0;
     std::uint32_t rngState = 0x9E3779B9u;
     std::array<GroupRamp, numDrumGroups> ramps {};
+
+    // Each group's gain target (left, right) and the settings it was computed from: the settings
+    // rarely change, and computing a target costs a power function.
+    struct GroupTarget
+    {
+        GroupSettings settings;
+        bool known = false;
+        std::pair<float, float> gains;
+    };
+
+    std::array<GroupTarget, numDrumGroups> groupTargets {};
 
     JUCE_DECLARE_NON_COPYABLE (DrumEngine)
 };
