@@ -22,6 +22,7 @@ bool isReleasing (const Voice& voice) noexcept { return voice.releaseStep > 0.0f
 
 //==================================================================================================
 DrumEngine::DrumEngine()
+    : renderPath (getFastestRenderPath())
 {
     for (auto& count : hitCount)
         count.store (0);
@@ -48,6 +49,15 @@ void DrumEngine::prepare (double newSampleRate) noexcept
 
     for (size_t group = 0; group < groupGain.size(); ++group)
         groupGain[group] = groupTargets[group].gains;
+}
+
+bool DrumEngine::setRenderPath (RenderPath newPath) noexcept
+{
+    if (! canRenderOn (newPath))
+        return false;
+
+    renderPath = newPath;
+    return true;
 }
 
 void DrumEngine::stopAllVoices() noexcept
@@ -413,7 +423,7 @@ void DrumEngine::render (juce::AudioBuffer<float>& output, int startSample, int 
             gains.constantLeft = ramp.left;
             gains.constantRight = ramp.right;
 
-            renderVoice (voice, left + done, right != nullptr ? right + done : nullptr, numFrames, gains);
+            renderVoice (renderPath, voice, left + done, right != nullptr ? right + done : nullptr, numFrames, gains);
             anyVoiceActive = anyVoiceActive || voice.active;
         }
     }

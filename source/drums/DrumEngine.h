@@ -28,6 +28,20 @@ struct Voice
     std::uint32_t startOrder = 0;
 };
 
+// The instruction sets the per-voice loops can run on. Every path renders the same output, bit for bit.
+enum class RenderPath
+{
+    scalar, // one frame at a time
+    sse2,   // four frames at a time
+    avx2    // eight frames at a time
+};
+
+// Whether this build has the path and this processor runs it.
+bool canRenderOn (RenderPath path) noexcept;
+
+// The widest path this processor runs.
+RenderPath getFastestRenderPath() noexcept;
+
 // Per-group values copied from the parameters once per block.
 struct GroupSettings
 {
@@ -65,6 +79,11 @@ public:
 
     // False when no voice sounds: a render then adds nothing.
     bool hasActiveVoices() const noexcept { return anyVoiceActive; }
+
+    // The engine renders on the fastest path this processor runs. Tests and benchmarks may choose
+    // another; false, with nothing changed, for a path the processor or the build lacks.
+    bool setRenderPath (RenderPath newPath) noexcept;
+    RenderPath getRenderPath() const noexcept { return renderPath; }
 
     // Catmull-Rom between frames[index] and frames[index + 1]; index 0 stands in for the frame before it.
     static float cubicInterpolate (const float* frames, int index, float fraction) noexcept;
@@ -140,6 +159,7 @@ private:
     void updateGroupTargets() noexcept;
     void advanceRamps (int numFrames) noexcept;
 
+    RenderPath renderPath;
     std::uint32_t voiceCounter = 0;
     std::uint32_t rngState = 0x9E3779B9u;
     std::array<GroupRamp, numDrumGroups> ramps {};
