@@ -2,6 +2,7 @@
 // thread.
 
 #include "drums/KitDiscovery.h"
+#include "drums/ParallelSampleReader.h"
 #include "processor/RumbelkantProcessor.h"
 
 #include "support/GeneratedKit.h"
@@ -188,12 +189,22 @@ BENCHMARK (processBlockWithVoices)
     ->Unit (benchmark::kMicrosecond);
 
 // From a selection on the message thread to the first audio block that plays the kit: parsing and
-// reading 200 samples on the loader thread, then the hand-over, with an audio device running 64-frame
-// blocks. The time counted ends with the adopting block.
+// reading 200 samples on the loader thread and at most `threads` decoding threads in all (the
+// argument), then the hand-over, with an audio device running 64-frame blocks. The time counted ends
+// with the adopting block. Reports the threads that decoded and the cores the process could use.
 void selectionToAdoption200Samples (benchmark::State& state)
 {
+    const auto threads = (int) state.range (0);
+
+    if (drums::countUsableCores() < threads)
+    {
+        state.SkipWithError ("fewer cores than threads");
+        return;
+    }
+
     const auto info = drums::makeUserKitInfo (twoHundredSampleKit());
     RumbelkantProcessor processor { testsupport::noKitFolders };
+    processor.setKitDecodingThreads (threads);
     processor.prepareToPlay (outputRate, 64);
 
     double handOverSeconds = 0.0;
@@ -221,6 +232,9 @@ void selectionToAdoption200Samples (benchmark::State& state)
 
     // From the end of the load to the adopting block: at most about one block period.
     state.counters["handOver_ms"] = 1000.0 * handOverSeconds / (double) std::max<benchmark::IterationCount> (1, state.iterations());
+    state.counters["decodingThreads"] = drums::chooseDecodingThreads (threads, 200);
+    state.counters["cores"] = drums::countUsableCores();
 }
-BENCHMARK (selectionToAdoption200Samples)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+BENCHMARK (selectionToAdoption200Samples)->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)
+    ->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 } // namespace

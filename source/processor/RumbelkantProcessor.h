@@ -61,6 +61,10 @@ public:
     // The lock over the kit slots, for tests that hold it while the audio thread runs.
     juce::SpinLock& getPendingLockForTesting() noexcept { return pendingLock; }
 
+    // At most this many threads decode the samples of a kit that starts loading from now on (0, the
+    // default: as many as help); for tests and benchmarks.
+    void setKitDecodingThreads (int maxThreads) noexcept { kitDecodingThreads = maxThreads; }
+
     // Whether the room's convolution rests because nothing has reached it for longer than its impulse.
     bool isRoomResting() const noexcept { return roomResting; }
 
@@ -112,6 +116,7 @@ private:
     void applyOutputStage (juce::AudioBuffer<float>& buffer, int numFrames, bool silent) noexcept;
 
     juce::ThreadPool loaderPool { 1 };
+    std::atomic<int> kitDecodingThreads { 0 };
 
 public:
     std::atomic<int> loadGeneration { 0 };
