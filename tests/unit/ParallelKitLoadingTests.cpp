@@ -201,9 +201,12 @@ TEST (ParallelKitLoading, NeverMoreDecodingThreadsThanCoresFilesOrFour)
 // follow the mask. Workers run only during a load.
 TEST_F (ManySamples, TheAffinityMaskBoundsTheThreadsAndNoneOutlivesTheLoad)
 {
-    const int threadsBefore = countThreadsOfThisProcess();
     const auto reference = load (1);
     ASSERT_NE (reference, nullptr);
+
+    // A sanitizer may start a thread of its own along with the first thread the process creates.
+    ASSERT_NE (load (0), nullptr);
+    const int threadsBefore = countThreadsOfThisProcess();
 
     const auto kit = load (0);
     ASSERT_NE (kit, nullptr);
