@@ -112,14 +112,15 @@ int countSoundingVoices (const RumbelkantProcessor& processor)
     return count;
 }
 
-// The whole processBlock with 128 sounding voices (or none, to show what the room and the output stage
-// cost alone) and the room at 0.2 (its default), reported as multiples of real time, with the slowest
-// block of the run.
+// The whole processBlock with 128 sounding voices or none (idle) and the room at 0.2 (its default),
+// reported as multiples of real time, with the slowest block of the run. With no voices and the room
+// kept running through the silence, it shows what the room and the output stage cost alone.
 void processBlockWithVoices (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     const bool withVoices = state.range (1) != 0;
     RumbelkantProcessor processor { testsupport::noKitFolders };
+    processor.keepRoomRunningForTesting (state.range (2) != 0);
     auto* room = processor.parameters.getParameter ("room");
     room->setValueNotifyingHost (room->convertTo0to1 (0.2f));
     processor.prepareToPlay (outputRate, blockSize);
@@ -183,9 +184,10 @@ void processBlockWithVoices (benchmark::State& state)
     state.counters["voices"] = countSoundingVoices (processor);
 }
 BENCHMARK (processBlockWithVoices)
-    ->ArgNames ({ "frames", "voices" })
-    ->Args ({ 32, 128 })->Args ({ 64, 128 })->Args ({ 512, 128 })
-    ->Args ({ 32, 0 })->Args ({ 64, 0 })->Args ({ 512, 0 })
+    ->ArgNames ({ "frames", "voices", "roomAlwaysRuns" })
+    ->Args ({ 32, 128, 0 })->Args ({ 64, 128, 0 })->Args ({ 512, 128, 0 })
+    ->Args ({ 32, 0, 0 })->Args ({ 64, 0, 0 })->Args ({ 512, 0, 0 })
+    ->Args ({ 32, 0, 1 })->Args ({ 64, 0, 1 })->Args ({ 512, 0, 1 })
     ->Unit (benchmark::kMicrosecond);
 
 // From a selection on the message thread to the first audio block that plays the kit: parsing and

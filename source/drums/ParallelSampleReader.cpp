@@ -81,7 +81,6 @@ void ParallelSampleReader::stopWorkers() noexcept
 std::unique_ptr<SampleBuffer> ParallelSampleReader::take (int place)
 {
     jassert (place >= 0 && place < (int) files.size());
-    auto& slot = slots[(size_t) place];
 
     // Every earlier file has been taken, so this one is either the next untaken file or a worker's.
     int untaken = place;
@@ -89,35 +88,55 @@ std::unique_ptr<SampleBuffer> ParallelSampleReader::take (int place)
     if (nextUntaken.compare_exchange_strong (untaken, place + 1))
         return readSample (files[(size_t) place]);
 
+    // A worker reads it: read files further on meanwhile rather than wait idle.
+    while (! isRead (place) && readNextUntakenFile())
+    {
+    }
+
+    auto& slot = slots[(size_t) place];
     std::unique_lock<std::mutex> lock (slotMutex);
     slotRead.wait (lock, [&slot] { return slot.read; });
     return std::move (slot.sample);
 }
 
+bool ParallelSampleReader::isRead (int place)
+{
+    const std::lock_guard<std::mutex> lock (slotMutex);
+    return slots[(size_t) place].read;
+}
+
 void ParallelSampleReader::readFilesAsWorker()
 {
-    while (! stopping.load())
+    while (! stopping.load() && readNextUntakenFile())
     {
-        if (cancellation && cancellation())
-        {
-            cancelled = true;
-            return;
-        }
-
-        const int place = nextUntaken.fetch_add (1);
-
-        if (place >= (int) files.size())
-            return;
-
-        auto sample = readSample (files[(size_t) place]);
-
-        {
-            const std::lock_guard<std::mutex> lock (slotMutex);
-            slots[(size_t) place].sample = std::move (sample);
-            slots[(size_t) place].read = true;
-        }
-
-        slotRead.notify_all();
     }
+}
+
+bool ParallelSampleReader::readNextUntakenFile()
+{
+    if (cancelled.load())
+        return false;
+
+    if (cancellation && cancellation())
+    {
+        cancelled = true;
+        return false;
+    }
+
+    const int place = nextUntaken.fetch_add (1);
+
+    if (place >= (int) files.size())
+        return false;
+
+    auto sample = readSample (files[(size_t) place]);
+
+    {
+        const std::lock_guard<std::mutex> lock (slotMutex);
+        slots[(size_t) place].sample = std::move (sample);
+        slots[(size_t) place].read = true;
+    }
+
+    slotRead.notify_all();
+    return true;
 }
 } // namespace drums

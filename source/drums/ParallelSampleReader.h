@@ -24,8 +24,9 @@ int chooseDecodingThreads (int wanted, int numFiles) noexcept;
 
 // Reads a kit's sample files on the calling thread and on worker threads of its own, which run only
 // while the reader exists. The caller takes the samples in the order of the files; a worker takes the
-// next file no thread has taken yet. Each worker asks isCancelled before every file it takes and stops
-// when it says so (isCancelled must then be safe to call from several threads at once).
+// next file no thread has taken yet, and so does the caller while a worker still reads the file it
+// wants. Each thread asks isCancelled before every file it reads ahead and stops when it says so
+// (isCancelled must then be safe to call from several threads at once).
 class ParallelSampleReader
 {
 public:
@@ -39,13 +40,18 @@ public:
     // this waits for the worker. Empty when the file could not be read. Call once per file, in order.
     std::unique_ptr<SampleBuffer> take (int place);
 
-    // Whether a worker was told that the load is cancelled.
+    // Whether a thread reading ahead was told that the load is cancelled.
     bool isCancelled() const noexcept { return cancelled.load(); }
 
 private:
     class Worker;
 
     void readFilesAsWorker();
+    bool isRead (int place);
+
+    // Takes the next file no thread has taken, reads it and puts its sample in its slot, unless every
+    // file is taken or the load is cancelled; false then. Asks isCancelled first.
+    bool readNextUntakenFile();
     void stopWorkers() noexcept;
 
     struct Slot

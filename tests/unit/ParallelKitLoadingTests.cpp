@@ -40,7 +40,9 @@ protected:
             if (i % 11 == 5)
                 testsupport::writeTextFile (file, "no audio here");
             else if (i % 13 != 7)
+            {
                 ASSERT_TRUE (testsupport::writeSample (file, 2000 + 997 * (i % 9), 1 + i % 2, i % 3 == 0 ? 44100.0 : 48000.0, 24));
+            }
 
             sfz << "<region> sample=" << name << " key=" << 30 + i << " hivel=" << 60 + i << "\n";
 
@@ -215,7 +217,7 @@ TEST_F (ManySamples, TheAffinityMaskBoundsTheThreadsAndNoneOutlivesTheLoad)
 
     cpu_set_t original;
     ASSERT_EQ (sched_getaffinity (0, sizeof (original), &original), 0);
-    int firstCore = 0;
+    size_t firstCore = 0;
 
     while (! CPU_ISSET (firstCore, &original))
         ++firstCore;
