@@ -1,5 +1,5 @@
-// Render cost of the drum engine per voice-frame: 44.1 kHz samples played at a 48 kHz output rate, so
-// every voice is resampled, into a stereo output.
+// Render cost of the drum engine per voice-frame on each of its paths (scalar, SSE2, AVX2): 44.1 kHz
+// samples played at a 48 kHz output rate, so every voice is resampled, into a stereo output.
 
 #include "drums/DrumEngine.h"
 
@@ -64,13 +64,21 @@ void startVoices (drums::DrumEngine& engine, int numVoices)
         engine.noteOn (note, 100);
 }
 
-// Arguments: active voices, channels of the sample, frames per render call.
+// Arguments: active voices, channels of the sample, frames per render call, path (0 scalar, 1 SSE2,
+// 2 AVX2).
 void renderVoices (benchmark::State& state)
 {
     const auto numVoices = (int) state.range (0);
     const auto numFrames = (int) state.range (2);
 
     auto engine = std::make_unique<drums::DrumEngine>();
+
+    if (! engine->setRenderPath ((drums::RenderPath) state.range (3)))
+    {
+        state.SkipWithError ("this processor lacks the path");
+        return;
+    }
+
     engine->prepare (outputRate);
     engine->setKit (&kitWithChannels ((int) state.range (1)));
     startVoices (*engine, numVoices);
@@ -109,5 +117,5 @@ void renderVoices (benchmark::State& state)
 } // namespace
 
 BENCHMARK (renderVoices)
-    ->ArgNames ({ "voices", "sample_channels", "frames" })
-    ->ArgsProduct ({ { 8, 32, 128 }, { 1, 2 }, { 64, 512 } });
+    ->ArgNames ({ "voices", "sample_channels", "frames", "path" })
+    ->ArgsProduct ({ { 8, 32, 128 }, { 1, 2 }, { 64, 512 }, { 0, 1, 2 } });

@@ -7,6 +7,7 @@
 
 #include "drums/KitDiscovery.h"
 #include "drums/KitLoader.h"
+#include "drums/ParallelSampleReader.h"
 #include "drums/SfzPreprocessor.h"
 
 #include "support/GeneratedKit.h"
@@ -149,11 +150,21 @@ const juce::File& sampleFolder (const juce::String& extension)
     return folder->getFolder();
 }
 
-// Loads a kit again and again; counts the decoded float data and the sample file data per second.
-// The kit is freed outside the timing. All samples hold the same sound, so their files are equally big.
+// Loads a kit again and again with at most the given number of decoding threads (the argument);
+// counts the decoded float data and the sample file data per second, and the threads that decoded and
+// the cores the process could use. The kit is freed outside the timing. All samples hold the same
+// sound, so their files are equally big.
 void loadSampleKit (benchmark::State& state, const char* extension, const char* sfzName)
 {
     const auto info = drums::makeUserKitInfo (sampleFolder (extension).getChildFile (sfzName));
+    const auto threads = (int) state.range (0);
+
+    if (drums::countUsableCores() < threads)
+    {
+        state.SkipWithError ("fewer cores than threads");
+        return;
+    }
+
     const auto bytesPerFile = (double) info.sfzFile.getSiblingFile (juce::String ("s0.") + extension).getSize();
     double floatBytes = 0.0;
     double fileBytes = 0.0;
@@ -161,7 +172,7 @@ void loadSampleKit (benchmark::State& state, const char* extension, const char* 
     for (auto _ : state)
     {
         juce::String error;
-        auto kit = drums::loadKit (info, error, {});
+        auto kit = drums::loadKit (info, error, {}, threads);
 
         if (kit == nullptr || kit->failedSamples != 0)
         {
@@ -183,11 +194,15 @@ void loadSampleKit (benchmark::State& state, const char* extension, const char* 
 
     state.counters["float MB/s"] = benchmark::Counter (floatBytes / 1.0e6, benchmark::Counter::kIsRate);
     state.counters["file MB/s"] = benchmark::Counter (fileBytes / 1.0e6, benchmark::Counter::kIsRate);
+    state.counters["decodingThreads"] = drums::chooseDecodingThreads (threads, numSamples);
+    state.counters["cores"] = drums::countUsableCores();
 }
-BENCHMARK_CAPTURE (loadSampleKit, wav_200, "wav", "kit.sfz")->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE (loadSampleKit, flac_200, "flac", "kit.sfz")->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE (loadSampleKit, wav_1, "wav", "one.sfz")->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE (loadSampleKit, flac_1, "flac", "one.sfz")->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE (loadSampleKit, wav_200, "wav", "kit.sfz")->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)
+    ->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE (loadSampleKit, flac_200, "flac", "kit.sfz")->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)
+    ->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE (loadSampleKit, wav_1, "wav", "one.sfz")->ArgName ("threads")->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE (loadSampleKit, flac_1, "flac", "one.sfz")->ArgName ("threads")->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 // What any kit of this size costs before a single frame is decoded: allocating and clearing as much
 // fresh memory as the 200 samples take. Where first touches of memory are slow, this bounds loading.

@@ -2,6 +2,7 @@
 // thread.
 
 #include "drums/KitDiscovery.h"
+#include "drums/ParallelSampleReader.h"
 #include "processor/RumbelkantProcessor.h"
 
 #include "support/GeneratedKit.h"
@@ -111,14 +112,15 @@ int countSoundingVoices (const RumbelkantProcessor& processor)
     return count;
 }
 
-// The whole processBlock with 128 sounding voices (or none, to show what the room and the output stage
-// cost alone) and the room at 0.2 (its default), reported as multiples of real time, with the slowest
-// block of the run.
+// The whole processBlock with 128 sounding voices or none (idle) and the room at 0.2 (its default),
+// reported as multiples of real time, with the slowest block of the run. With no voices and the room
+// kept running through the silence, it shows what the room and the output stage cost alone.
 void processBlockWithVoices (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     const bool withVoices = state.range (1) != 0;
     RumbelkantProcessor processor { testsupport::noKitFolders };
+    processor.keepRoomRunningForTesting (state.range (2) != 0);
     auto* room = processor.parameters.getParameter ("room");
     room->setValueNotifyingHost (room->convertTo0to1 (0.2f));
     processor.prepareToPlay (outputRate, blockSize);
@@ -182,18 +184,29 @@ void processBlockWithVoices (benchmark::State& state)
     state.counters["voices"] = countSoundingVoices (processor);
 }
 BENCHMARK (processBlockWithVoices)
-    ->ArgNames ({ "frames", "voices" })
-    ->Args ({ 32, 128 })->Args ({ 64, 128 })->Args ({ 512, 128 })
-    ->Args ({ 32, 0 })->Args ({ 64, 0 })->Args ({ 512, 0 })
+    ->ArgNames ({ "frames", "voices", "roomAlwaysRuns" })
+    ->Args ({ 32, 128, 0 })->Args ({ 64, 128, 0 })->Args ({ 512, 128, 0 })
+    ->Args ({ 32, 0, 0 })->Args ({ 64, 0, 0 })->Args ({ 512, 0, 0 })
+    ->Args ({ 32, 0, 1 })->Args ({ 64, 0, 1 })->Args ({ 512, 0, 1 })
     ->Unit (benchmark::kMicrosecond);
 
 // From a selection on the message thread to the first audio block that plays the kit: parsing and
-// reading 200 samples on the loader thread, then the hand-over, with an audio device running 64-frame
-// blocks. The time counted ends with the adopting block.
+// reading 200 samples on the loader thread and at most `threads` decoding threads in all (the
+// argument), then the hand-over, with an audio device running 64-frame blocks. The time counted ends
+// with the adopting block. Reports the threads that decoded and the cores the process could use.
 void selectionToAdoption200Samples (benchmark::State& state)
 {
+    const auto threads = (int) state.range (0);
+
+    if (drums::countUsableCores() < threads)
+    {
+        state.SkipWithError ("fewer cores than threads");
+        return;
+    }
+
     const auto info = drums::makeUserKitInfo (twoHundredSampleKit());
     RumbelkantProcessor processor { testsupport::noKitFolders };
+    processor.setKitDecodingThreads (threads);
     processor.prepareToPlay (outputRate, 64);
 
     double handOverSeconds = 0.0;
@@ -221,6 +234,9 @@ void selectionToAdoption200Samples (benchmark::State& state)
 
     // From the end of the load to the adopting block: at most about one block period.
     state.counters["handOver_ms"] = 1000.0 * handOverSeconds / (double) std::max<benchmark::IterationCount> (1, state.iterations());
+    state.counters["decodingThreads"] = drums::chooseDecodingThreads (threads, 200);
+    state.counters["cores"] = drums::countUsableCores();
 }
-BENCHMARK (selectionToAdoption200Samples)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
+BENCHMARK (selectionToAdoption200Samples)->ArgName ("threads")->Arg (1)->Arg (2)->Arg (4)
+    ->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (5);
 } // namespace

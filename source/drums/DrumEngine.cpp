@@ -22,6 +22,7 @@ bool isReleasing (const Voice& voice) noexcept { return voice.releaseStep > 0.0f
 
 //==================================================================================================
 DrumEngine::DrumEngine()
+    : renderPath (getFastestRenderPath())
 {
     for (auto& count : hitCount)
         count.store (0);
@@ -44,15 +45,27 @@ void DrumEngine::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     stopAllVoices();
+    updateGroupTargets();
 
-    for (int group = 0; group < numDrumGroups; ++group)
-        groupGain[(size_t) group] = groupGainTarget (group);
+    for (size_t group = 0; group < groupGain.size(); ++group)
+        groupGain[group] = groupTargets[group].gains;
+}
+
+bool DrumEngine::setRenderPath (RenderPath newPath) noexcept
+{
+    if (! canRenderOn (newPath))
+        return false;
+
+    renderPath = newPath;
+    return true;
 }
 
 void DrumEngine::stopAllVoices() noexcept
 {
     for (auto& voice : voices)
         voice.active = false;
+
+    anyVoiceActive = false;
 }
 
 float DrumEngine::cubicInterpolate (const float* frames, int index, float fraction) noexcept
@@ -100,12 +113,24 @@ Voice* DrumEngine::findVoice() noexcept
     return chosen;
 }
 
-std::pair<float, float> DrumEngine::groupGainTarget (int group) const noexcept
+// Recomputes the gain target of every group whose settings changed since the last call.
+void DrumEngine::updateGroupTargets() noexcept
 {
-    const auto& settings = groupSettings[(size_t) group];
-    const float level = settings.mute ? 0.0f : decibelsToGain (settings.levelDb);
-    const float pan = juce::jlimit (-1.0f, 1.0f, settings.pan);
-    return { std::min (1.0f - pan, 1.0f) * level, std::min (1.0f + pan, 1.0f) * level };
+    for (size_t group = 0; group < groupTargets.size(); ++group)
+    {
+        const auto& settings = groupSettings[group];
+        auto& target = groupTargets[group];
+
+        if (target.known && settings.levelDb == target.settings.levelDb && settings.pan == target.settings.pan
+            && settings.mute == target.settings.mute)
+            continue;
+
+        const float level = settings.mute ? 0.0f : decibelsToGain (settings.levelDb);
+        const float pan = juce::jlimit (-1.0f, 1.0f, settings.pan);
+        target.gains = { std::min (1.0f - pan, 1.0f) * level, std::min (1.0f + pan, 1.0f) * level };
+        target.settings = settings;
+        target.known = true;
+    }
 }
 
 //==================================================================================================
@@ -338,6 +363,7 @@ void DrumEngine::startVoice (const Region& region, int note, int vel, int group,
     voice.gainL = gainLeft;
     voice.gainR = gainRight;
     voice.active = true;
+    anyVoiceActive = true;
 }
 
 //==================================================================================================
@@ -352,42 +378,37 @@ void DrumEngine::render (juce::AudioBuffer<float>& output, int startSample, int 
     if (numChannels <= 0 || startSample < 0 || numSamples > output.getNumSamples() - startSample)
         return;
 
-    std::array<std::pair<float, float>, numDrumGroups> targets;
+    updateGroupTargets();
 
-    for (int group = 0; group < numDrumGroups; ++group)
+    // Nothing sounds: no voice follows the ramps, so the group gains go straight to where they lead.
+    if (! anyVoiceActive)
     {
-        const auto g = (size_t) group;
-        targets[g] = groupGainTarget (group);
+        for (size_t g = 0; g < groupGain.size(); ++g)
+            groupGain[g] = groupTargets[g].gains;
 
+        return;
+    }
+
+    for (size_t g = 0; g < ramps.size(); ++g)
+    {
+        const auto target = groupTargets[g].gains;
         auto& ramp = ramps[g];
         ramp.left = groupGain[g].first;
         ramp.right = groupGain[g].second;
-        ramp.stepLeft = (targets[g].first - ramp.left) / (float) numSamples;
-        ramp.stepRight = (targets[g].second - ramp.right) / (float) numSamples;
+        ramp.stepLeft = (target.first - ramp.left) / (float) numSamples;
+        ramp.stepRight = (target.second - ramp.right) / (float) numSamples;
         ramp.ramped = ramp.stepLeft != 0.0f || ramp.stepRight != 0.0f;
+        groupGain[g] = target;
     }
 
     float* const left = output.getWritePointer (0, startSample);
     float* const right = numChannels > 1 ? output.getWritePointer (1, startSample) : nullptr;
 
-    for (int done = 0; done < numSamples; done += framesPerPass)
+    for (int done = 0; done < numSamples && anyVoiceActive; done += framesPerPass)
     {
         const int numFrames = std::min (framesPerPass, numSamples - done);
-
-        // Group gains advance by one step before each frame, so the last frame reaches the target.
-        for (auto& ramp : ramps)
-        {
-            if (! ramp.ramped)
-                continue;
-
-            for (int k = 0; k < numFrames; ++k)
-            {
-                ramp.left += ramp.stepLeft;
-                ramp.right += ramp.stepRight;
-                ramp.leftGains[(size_t) k] = ramp.left;
-                ramp.rightGains[(size_t) k] = ramp.right;
-            }
-        }
+        advanceRamps (numFrames);
+        anyVoiceActive = false;
 
         for (auto& voice : voices)
         {
@@ -402,11 +423,28 @@ void DrumEngine::render (juce::AudioBuffer<float>& output, int startSample, int 
             gains.constantLeft = ramp.left;
             gains.constantRight = ramp.right;
 
-            renderVoice (voice, left + done, right != nullptr ? right + done : nullptr, numFrames, gains);
+            renderVoice (renderPath, voice, left + done, right != nullptr ? right + done : nullptr, numFrames, gains);
+            anyVoiceActive = anyVoiceActive || voice.active;
         }
     }
+}
 
-    for (size_t g = 0; g < groupGain.size(); ++g)
-        groupGain[g] = targets[g];
+// Lays out the next numFrames gains of every ramped group. The gains advance by one step before each
+// frame, so the last frame of the stretch reaches the target.
+void DrumEngine::advanceRamps (int numFrames) noexcept
+{
+    for (auto& ramp : ramps)
+    {
+        if (! ramp.ramped)
+            continue;
+
+        for (int k = 0; k < numFrames; ++k)
+        {
+            ramp.left += ramp.stepLeft;
+            ramp.right += ramp.stepRight;
+            ramp.leftGains[(size_t) k] = ramp.left;
+            ramp.rightGains[(size_t) k] = ramp.right;
+        }
+    }
 }
 } // namespace drums

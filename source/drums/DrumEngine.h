@@ -28,6 +28,20 @@ struct Voice
     std::uint32_t startOrder = 0;
 };
 
+// The instruction sets the per-voice loops can run on. Every path renders the same output, bit for bit.
+enum class RenderPath
+{
+    scalar, // one frame at a time
+    sse2,   // four frames at a time
+    avx2    // eight frames at a time
+};
+
+// Whether this build has the path and this processor runs it.
+bool canRenderOn (RenderPath path) noexcept;
+
+// The widest path this processor runs.
+RenderPath getFastestRenderPath() noexcept;
+
 // Per-group values copied from the parameters once per block.
 struct GroupSettings
 {
@@ -63,6 +77,14 @@ public:
 
     void stopAllVoices() noexcept;
 
+    // False when no voice sounds: a render then adds nothing.
+    bool hasActiveVoices() const noexcept { return anyVoiceActive; }
+
+    // The engine renders on the fastest path this processor runs. Tests and benchmarks may choose
+    // another; false, with nothing changed, for a path the processor or the build lacks.
+    bool setRenderPath (RenderPath newPath) noexcept;
+    RenderPath getRenderPath() const noexcept { return renderPath; }
+
     // Catmull-Rom between frames[index] and frames[index + 1]; index 0 stands in for the frame before it.
     static float cubicInterpolate (const float* frames, int index, float fraction) noexcept;
 
@@ -84,6 +106,7 @@ public:
 
 private:
     std::array<std::pair<float, float>, numDrumGroups> groupGain {}; // left, right at the end of the last render
+    bool anyVoiceActive = false; // false only when every voice is free
     std::array<int, 128> lastRegionForNote {};
     std::array<std::uint32_t, 128> roundRobinCounter {};
 
@@ -133,11 +156,24 @@ private:
     float nextRandom() noexcept;
     void startRelease (Voice& voice, float seconds) noexcept;
     Voice* findVoice() noexcept;
-    std::pair<float, float> groupGainTarget (int group) const noexcept;
+    void updateGroupTargets() noexcept;
+    void advanceRamps (int numFrames) noexcept;
 
+    RenderPath renderPath;
     std::uint32_t voiceCounter = 0;
     std::uint32_t rngState = 0x9E3779B9u;
     std::array<GroupRamp, numDrumGroups> ramps {};
+
+    // Each group's gain target (left, right) and the settings it was computed from: the settings
+    // rarely change, and computing a target costs a power function.
+    struct GroupTarget
+    {
+        GroupSettings settings;
+        bool known = false;
+        std::pair<float, float> gains;
+    };
+
+    std::array<GroupTarget, numDrumGroups> groupTargets {};
 
     JUCE_DECLARE_NON_COPYABLE (DrumEngine)
 };

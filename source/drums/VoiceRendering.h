@@ -31,6 +31,7 @@ struct PassGains
 
 // Adds one active voice into numFrames output frames: into left and right, or, with right null, their
 // average into left. Advances the voice's position and release; the voice becomes inactive where its
-// sound or its release ends.
-void renderVoice (Voice& voice, float* left, float* right, int numFrames, const PassGains& gains) noexcept;
+// sound or its release ends. The path must be one the processor runs (canRenderOn).
+void renderVoice (RenderPath path, Voice& voice, float* left, float* right, int numFrames,
+                  const PassGains& gains) noexcept;
 } // namespace drums

@@ -19,9 +19,11 @@ void RumbelkantProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (numFrames > 0)
         keyboardState.processNextMidiBuffer (blockMidi, 0, numFrames, true);
 
-    renderEvents (buffer, blockMidi, numFrames);
-    processRoom (buffer, numFrames);
-    applyOutputStage (buffer, numFrames);
+    // With no voice sounding the dry kit is silence, and once the room rests the block costs next to
+    // nothing.
+    const bool voicesSounded = renderEvents (buffer, blockMidi, numFrames);
+    const bool roomAdded = processRoom (buffer, numFrames, ! voicesSounded);
+    applyOutputStage (buffer, numFrames, ! voicesSounded && ! roomAdded);
 
     blockMidi.clear();
     midi.clear();
@@ -53,24 +55,32 @@ void RumbelkantProcessor::copyHostEvents (const juce::MidiBuffer& hostMidi)
 
 // Renders the block in stretches between events, so every event takes effect at its own frame.
 // An event before the cursor acts at the cursor; one at or after the block's end acts after the block.
-void RumbelkantProcessor::renderEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+// False when no voice sounded in any stretch: the block is then still silent.
+bool RumbelkantProcessor::renderEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
                                         int numFrames) noexcept
 {
     int cursor = 0;
+    bool voicesSounded = false;
+
+    const auto renderUpTo = [&] (int end)
+    {
+        if (end > cursor)
+        {
+            voicesSounded = voicesSounded || engine.hasActiveVoices();
+            engine.render (buffer, cursor, end - cursor);
+        }
+
+        cursor = end;
+    };
 
     for (const auto event : midi)
     {
-        const int end = juce::jlimit (cursor, numFrames, event.samplePosition);
-
-        if (end > cursor)
-            engine.render (buffer, cursor, end - cursor);
-
-        cursor = end;
+        renderUpTo (juce::jlimit (cursor, numFrames, event.samplePosition));
         applyMidiEvent (event.data, event.numBytes);
     }
 
-    if (numFrames > cursor)
-        engine.render (buffer, cursor, numFrames - cursor);
+    renderUpTo (numFrames);
+    return voicesSounded;
 }
 
 // Note-ons play on any channel; controllers 120 (all sound off) and 123 (all notes off) stop every

@@ -48,9 +48,11 @@ void RumbelkantProcessor::startLoading (const drums::KitInfo& info)
 void RumbelkantProcessor::loadJob (const drums::KitInfo& info, int generation)
 {
     juce::String error;
+
+    // Asked by every thread that decodes the kit's samples.
     const std::function<bool()> isSuperseded = [this, generation] { return loadGeneration.load() != generation; };
 
-    std::shared_ptr<drums::Kit> kit = drums::loadKit (info, error, isSuperseded);
+    std::shared_ptr<drums::Kit> kit = drums::loadKit (info, error, isSuperseded, kitDecodingThreads.load());
 
     // A newer selection has taken over: drop the result here, on the loader thread, without a trace.
     if (loadGeneration.load() != generation)

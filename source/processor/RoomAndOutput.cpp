@@ -5,6 +5,25 @@
 
 #include "drums/Decibels.h"
 
+namespace
+{
+bool isSilent (const float* samples, int numFrames) noexcept
+{
+    for (int i = 0; i < numFrames; ++i)
+        if (samples[i] != 0.0f)
+            return false;
+
+    return true;
+}
+
+// Moves a smoother on by numFrames frames exactly as that many calls of getNextValue would.
+void skipFrames (juce::SmoothedValue<float>& value, int numFrames) noexcept
+{
+    for (int i = 0; i < numFrames && value.isSmoothing(); ++i)
+        value.getNextValue();
+}
+} // namespace
+
 void RumbelkantProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
@@ -17,6 +36,18 @@ void RumbelkantProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
     buildRoomImpulse (rate);
     room.prepare ({ rate, (juce::uint32) maxBlock, 2 });
     room.reset();
+
+    // The convolution keeps the input of the last impulse length in partitions of 512 frames, the
+    // input of the impulse's head in blocks of the prepared size rounded up to a power of two, and an
+    // overlap and an output block of each. After the impulse's length of silence and four of the larger
+    // blocks all of them hold zeros, and it gives exactly what it would give after any more silence.
+    const auto partition = (juce::int64) std::max (juce::nextPowerOfTwo (maxBlock), roomHeadFrames);
+    roomSilenceToRest = (int) std::min ((juce::int64) room.getCurrentIRSize() + 4 * partition,
+                                        (juce::int64) std::numeric_limits<int>::max());
+
+    // Just reset, the convolution holds nothing but zeros: it rests until the first sound.
+    roomSilentFrames = roomSilenceToRest;
+    roomResting = ! roomNeverRests;
 
     // The room runs in stretches of at most this many frames, whatever the host's block length.
     roomBuffer.setSize (2, maxBlock);
@@ -38,18 +69,42 @@ void RumbelkantProcessor::buildRoomImpulse (double sampleRate)
                               juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
 }
 
-// Sends the dry kit through the room and mixes the wet signal back at half the smoothed room amount.
-// The convolution never sees more frames at once than it was prepared for, so a long block neither
-// overruns its buffers nor makes the room buffer grow here.
-void RumbelkantProcessor::processRoom (juce::AudioBuffer<float>& buffer, int numFrames) noexcept
+// Sends the dry kit through the room and mixes the wet signal back at half the smoothed room amount;
+// true when the room added anything. While the room rests nothing reaches it and it adds nothing:
+// its convolution would give zeros.
+bool RumbelkantProcessor::processRoom (juce::AudioBuffer<float>& buffer, int numFrames, bool drySilent) noexcept
 {
     const int numChannels = buffer.getNumChannels();
 
     if (! prepared || numChannels < 1)
-        return;
+        return false;
 
+    const int rightSource = numChannels > 1 ? 1 : 0;
+    const bool inputSilent = drySilent
+                          || (isSilent (buffer.getReadPointer (0), numFrames)
+                              && isSilent (buffer.getReadPointer (rightSource), numFrames));
+
+    if (inputSilent && roomResting)
+    {
+        skipFrames (roomMix, numFrames);
+        return false;
+    }
+
+    roomResting = false;
+    convolveRoom (buffer, numFrames, inputSilent);
+    return true;
+}
+
+// Runs the convolution over the block and mixes its output in; starts the room's rest when the input
+// has been silent for long enough and the convolution gave nothing but zeros. The convolution never
+// sees more frames at once than it was prepared for, so a long block neither overruns its buffers nor
+// makes the room buffer grow here.
+void RumbelkantProcessor::convolveRoom (juce::AudioBuffer<float>& buffer, int numFrames, bool inputSilent) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
     const int stretchLength = roomBuffer.getNumSamples();
     const int rightSource = numChannels > 1 ? 1 : 0;
+    bool wetSilent = inputSilent;
 
     for (int start = 0; start < numFrames; start += stretchLength)
     {
@@ -61,6 +116,9 @@ void RumbelkantProcessor::processRoom (juce::AudioBuffer<float>& buffer, int num
 
         juce::dsp::AudioBlock<float> wet (roomBuffer.getArrayOfWritePointers(), 2, 0, (size_t) length);
         room.process (juce::dsp::ProcessContextReplacing<float> (wet));
+
+        wetSilent = wetSilent && isSilent (roomBuffer.getReadPointer (0), length)
+                              && isSilent (roomBuffer.getReadPointer (1), length);
 
         if (roomMix.isSmoothing())
         {
@@ -82,11 +140,22 @@ void RumbelkantProcessor::processRoom (juce::AudioBuffer<float>& buffer, int num
                                                               amount, length);
         }
     }
+
+    roomSilentFrames = inputSilent ? (int) std::min ((juce::int64) roomSilenceToRest, (juce::int64) roomSilentFrames + numFrames)
+                                   : 0;
+    roomResting = wetSilent && roomSilentFrames >= roomSilenceToRest && ! roomNeverRests;
 }
 
-// Applies the smoothed output gain to the dry kit and the room alike, then the soft clipper.
-void RumbelkantProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int numFrames) noexcept
+// Applies the smoothed output gain to the dry kit and the room alike, then the soft clipper. A silent
+// block stays silent through both, so only the gain moves on.
+void RumbelkantProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int numFrames, bool silent) noexcept
 {
+    if (silent)
+    {
+        skipFrames (outputGain, numFrames);
+        return;
+    }
+
     const int numChannels = buffer.getNumChannels();
 
     if (outputGain.isSmoothing())

@@ -61,6 +61,20 @@ public:
     // The lock over the kit slots, for tests that hold it while the audio thread runs.
     juce::SpinLock& getPendingLockForTesting() noexcept { return pendingLock; }
 
+    // At most this many threads decode the samples of a kit that starts loading from now on (0, the
+    // default: as many as help); for tests and benchmarks.
+    void setKitDecodingThreads (int maxThreads) noexcept { kitDecodingThreads = maxThreads; }
+
+    // Whether the room's convolution rests because nothing has reached it for longer than its impulse.
+    bool isRoomResting() const noexcept { return roomResting; }
+
+    // Keeps the room's convolution running through silence, as a reference for tests of its rest.
+    void keepRoomRunningForTesting (bool shouldKeepRunning) noexcept
+    {
+        roomNeverRests = shouldKeepRunning;
+        roomResting = roomResting && ! shouldKeepRunning;
+    }
+
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     juce::ChangeBroadcaster kitChangeBroadcaster;
@@ -95,12 +109,14 @@ private:
     void adoptPendingKit() noexcept;
     void updateParameters() noexcept;
     void copyHostEvents (const juce::MidiBuffer& hostMidi);
-    void renderEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numFrames) noexcept;
+    bool renderEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numFrames) noexcept;
     void applyMidiEvent (const juce::uint8* data, int numBytes) noexcept;
-    void processRoom (juce::AudioBuffer<float>& buffer, int numFrames) noexcept;
-    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numFrames) noexcept;
+    bool processRoom (juce::AudioBuffer<float>& buffer, int numFrames, bool drySilent) noexcept;
+    void convolveRoom (juce::AudioBuffer<float>& buffer, int numFrames, bool inputSilent) noexcept;
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numFrames, bool silent) noexcept;
 
     juce::ThreadPool loaderPool { 1 };
+    std::atomic<int> kitDecodingThreads { 0 };
 
 public:
     std::atomic<int> loadGeneration { 0 };
@@ -130,11 +146,19 @@ private:
 
     // Zero latency like the default, but with the impulse's tail in 512-frame partitions it costs far
     // less at the small blocks musicians play live with.
-    juce::dsp::Convolution room { juce::dsp::Convolution::NonUniform { 512 } };
+    static constexpr int roomHeadFrames = 512;
+    juce::dsp::Convolution room { juce::dsp::Convolution::NonUniform { roomHeadFrames } };
     juce::AudioBuffer<float> roomBuffer;
     juce::SmoothedValue<float> outputGain;
     juce::SmoothedValue<float> roomMix;
     bool prepared = false;
+
+    // The room rests (its convolution is not run) once its input has been silent for long enough that
+    // everything the convolution keeps holds zeros, and wakes on the first block with sound.
+    int roomSilenceToRest = 0; // frames of silent input after which the convolution holds only zeros
+    int roomSilentFrames = 0;  // silent input frames since the last sound, counted up to roomSilenceToRest
+    bool roomResting = false;
+    bool roomNeverRests = false;
 
     ParameterValue volumeParam, roomParam, humanParam, viewParam;
     std::array<GroupParams, drums::numDrumGroups> groupParams {};

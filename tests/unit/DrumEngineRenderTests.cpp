@@ -201,6 +201,41 @@ TEST (DrumEngineRender, GroupGainsRampToTheirTargetsOnTheLastFrame)
     EXPECT_EQ (frames (out, 1), Frames (300, target));
 }
 
+// With no voice sounding a render adds nothing, yet the group gains still move to their targets: a
+// hit after the silence starts at the new gains, and a change during the silence ramps no later.
+TEST (DrumEngineRender, GroupGainsMoveWhileNothingSounds)
+{
+    ConstantVoice v;
+    v.engine->stopAllVoices();
+    EXPECT_FALSE (v.engine->hasActiveVoices());
+
+    v.snare.pan = 1.0f;
+    EXPECT_EQ (render (*v.engine, 64).getMagnitude (0, 64), 0.0f);
+
+    v.engine->noteOn (38, 100);
+    EXPECT_TRUE (v.engine->hasActiveVoices());
+    auto out = render (*v.engine, 4);
+    EXPECT_EQ (frames (out, 0), std::vector<float> (4, 0.0f));
+    EXPECT_EQ (frames (out, 1), std::vector<float> (4, 1.0f));
+
+    // A change and a render with nothing sounding, then the same stretch with the voice: no ramp.
+    v.engine->stopAllVoices();
+    v.snare.levelDb = -6.0f;
+    v.snare.pan = 0.0f;
+    render (*v.engine, 1);
+    v.engine->noteOn (38, 100);
+    out = render (*v.engine, 8);
+    EXPECT_EQ (frames (out, 0), std::vector<float> (8, drums::decibelsToGain (-6.0f)));
+
+    // A voice that ends inside a render leaves the engine without sounding voices.
+    TestKit kit;
+    kit.addRegion (makeRegion (38, 38, kit.addConstant (10, 1.0f)));
+    auto engine = makeEngine (kit.get());
+    engine->noteOn (38, 100);
+    render (*engine, 64);
+    EXPECT_FALSE (engine->hasActiveVoices());
+}
+
 TEST (DrumEngineRender, MuteSilencesThroughTheRampWhileVoicesRun)
 {
     ConstantVoice v;
