@@ -35,8 +35,13 @@ void RumbelkantProcessor::storeKitIdentity (const drums::KitInfo& info)
 
 void RumbelkantProcessor::startLoading (const drums::KitInfo& info)
 {
-    const int generation = ++loadGeneration;
-    loading = true;
+    int generation;
+
+    {
+        const juce::ScopedLock sl (kitLock);
+        generation = ++loadGeneration;
+        loading = true;
+    }
 
     loaderPool.addJob ([this, info, generation]
                        {
@@ -97,8 +102,19 @@ void RumbelkantProcessor::loadJob (const drums::KitInfo& info, int generation)
     neverAdopted.reset();
     previousUiKit.reset();
 
-    loading = false;
+    finishLoading (generation);
     kitChangeBroadcaster.sendChangeMessage();
+}
+
+// A selection made while this load was finishing has started a load of its own, which is under way
+// until it ends in turn. The kit lock keeps such a selection from slipping in between the question and
+// the answer.
+void RumbelkantProcessor::finishLoading (int generation)
+{
+    const juce::ScopedLock sl (kitLock);
+
+    if (loadGeneration.load() == generation)
+        loading = false;
 }
 
 void RumbelkantProcessor::adoptPendingKit() noexcept

@@ -106,6 +106,7 @@ private:
     void startLoading (const drums::KitInfo& info);
     void storeKitIdentity (const drums::KitInfo& info);
     void loadJob (const drums::KitInfo& info, int generation);
+    void finishLoading (int generation);
     void adoptPendingKit() noexcept;
     void updateParameters() noexcept;
     void copyHostEvents (const juce::MidiBuffer& hostMidi);

@@ -6,6 +6,7 @@
 #include "support/Waiting.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace testsupport;
@@ -321,6 +322,35 @@ TEST (KitHandOver, AReplacedKitIsGoneWhenTheLoadIsReportedDone)
 
     ASSERT_TRUE (selectAndCatchTheEndOfTheLoad (processor, broken));
     EXPECT_TRUE (kitB.expired());
+}
+
+// A kit selected while the load before it is still finishing (publishing for the editor, letting go of
+// the kits it replaced) is loading until its own load ends: the end of the earlier one must not report
+// it done.
+TEST (KitHandOver, TheEndOfAnEarlierLoadLeavesALaterOneUnderWay)
+{
+    GeneratedKit a { { 36 } }, b { { 38 } };
+    RumbelkantProcessor processor { noKitFolders };
+    ChangeWatcher changes { processor };
+    std::optional<juce::SpinLock::ScopedLockType> slotsHeld;
+
+    {
+        // Holding the editor's lock stops A's load right after it has handed A to the audio thread.
+        const juce::ScopedLock editorReads (processor.kitLock);
+        processor.selectKit (kitInfo (a));
+        ASSERT_TRUE (waitUntil ([&] { render (processor, 64, 64); return getPlayingKit (processor) != nullptr; }));
+
+        // B is selected meanwhile and cannot hand its kit over while the slots are held.
+        processor.selectKit (kitInfo (b));
+        slotsHeld.emplace (processor.getPendingLockForTesting());
+    }
+
+    ASSERT_TRUE (waitFor (processor, [&] { return changes.statuses.size() == 1; }));
+    EXPECT_TRUE (processor.loading);
+
+    slotsHeld.reset();
+    ASSERT_TRUE (waitUntilPlaying (processor, b.getId()));
+    EXPECT_FALSE (processor.loading);
 }
 
 TEST (KitHandOver, SelectingTheSameKitAgainLoadsAFreshCopy)
