@@ -5,36 +5,36 @@
 
 namespace testsupport
 {
-KitSpec namedKit (const juce::String& folder, const juce::String& name)
+KitRecipe namedKit (const juce::String& folder, const juce::String& name)
 {
-    KitSpec spec;
-    spec.folder = folder;
-    spec.name = name;
-    return spec;
+    KitRecipe recipe;
+    recipe.folder = folder;
+    recipe.name = name;
+    return recipe;
 }
 
-juce::File writeInstalledKit (const juce::File& kitFolder, const KitSpec& spec)
+juce::File writeInstalledKit (const juce::File& kitFolder, const KitRecipe& recipe)
 {
-    const auto folder = kitFolder.getChildFile (spec.folder);
+    const auto folder = kitFolder.getChildFile (recipe.folder);
     juce::String sfz;
 
-    for (const auto note : spec.notes)
+    for (const auto note : recipe.notes)
     {
         const auto sample = "note" + juce::String (note) + ".wav";
         writeSample (folder.getChildFile (sample), 64);
         sfz << "<region> sample=" << sample << " key=" << note << "\n";
     }
 
-    for (int i = 0; i < spec.missingSamples; ++i)
+    for (int i = 0; i < recipe.missingSamples; ++i)
         sfz << "<region> sample=missing" << i << ".wav key=" << 100 + i << "\n";
 
     auto* info = new juce::DynamicObject();
-    info->setProperty ("id", spec.folder);
-    info->setProperty ("name", spec.name);
-    info->setProperty ("author", spec.author);
-    info->setProperty ("license", spec.license);
-    info->setProperty ("url", spec.url);
-    info->setProperty ("licenseUrl", spec.licenseUrl);
+    info->setProperty ("id", recipe.folder);
+    info->setProperty ("name", recipe.name);
+    info->setProperty ("author", recipe.author);
+    info->setProperty ("license", recipe.license);
+    info->setProperty ("url", recipe.url);
+    info->setProperty ("licenseUrl", recipe.licenseUrl);
     writeTextFile (folder.getChildFile ("info.json"), juce::JSON::toString (juce::var (info)));
 
     return writeKit (folder, sfz);

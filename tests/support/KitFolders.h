@@ -14,7 +14,7 @@ inline const juce::Array<juce::File> noKitFolders;
 
 // An installed kit: its folder's name (its id), its display name, the notes it plays and regions whose
 // samples are missing, and the credits of its info.json.
-struct KitSpec
+struct KitRecipe
 {
     juce::String folder;
     juce::String name;
@@ -26,10 +26,10 @@ struct KitSpec
     juce::String licenseUrl;
 };
 
-KitSpec namedKit (const juce::String& folder, const juce::String& name);
+KitRecipe namedKit (const juce::String& folder, const juce::String& name);
 
 // Writes the kit into its own sub-folder of the kit folder; returns its kit.sfz.
-juce::File writeInstalledKit (const juce::File& kitFolder, const KitSpec& spec);
+juce::File writeInstalledKit (const juce::File& kitFolder, const KitRecipe& recipe);
 
 // A kit folder as the instrument searches it: a sub-folder per kit name, each with a kit named after its
 // folder that plays one short sample on note 36. Removed on destruction.

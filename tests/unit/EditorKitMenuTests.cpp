@@ -185,7 +185,7 @@ TEST (EditorKitStatus, ShowsTheLoadedKitLinksOnlyPlainWebAddressesAndDimsStripsT
 {
     struct Case
     {
-        testsupport::KitSpec kit;
+        testsupport::KitRecipe kit;
         juce::String text, url, tooltip;
         bool enabled;
         std::array<float, 9> alphas;

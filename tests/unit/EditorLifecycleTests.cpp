@@ -15,9 +15,9 @@ juce::File writeThreeKits (const juce::File& folder)
 {
     for (const auto* name : { "erstes", "zweites", "drittes" })
     {
-        auto spec = testsupport::namedKit (name, name);
-        spec.notes = { 35, 36, 38, 42, 46, 49 };
-        testsupport::writeInstalledKit (folder, spec);
+        auto recipe = testsupport::namedKit (name, name);
+        recipe.notes = { 35, 36, 38, 42, 46, 49 };
+        testsupport::writeInstalledKit (folder, recipe);
     }
 
     return folder;

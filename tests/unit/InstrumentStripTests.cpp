@@ -107,9 +107,9 @@ TEST (Audition, PlaysTheFirstListedNoteOfTheGroupElseItsLowestMappedNote)
 TEST (Audition, ANameButtonPlaysItsGroupOnTheDrumChannelAsANoteOnAndOff)
 {
     testsupport::TemporaryFolder kitFolder;
-    auto spec = testsupport::namedKit ("strips", "Strips");
-    spec.notes = { 36, 45, 27 };
-    testsupport::writeInstalledKit (kitFolder.getFolder(), spec);
+    auto recipe = testsupport::namedKit ("strips", "Strips");
+    recipe.notes = { 36, 45, 27 };
+    testsupport::writeInstalledKit (kitFolder.getFolder(), recipe);
     RumbelkantProcessor processor (juce::Array<juce::File> { kitFolder.getFolder() });
     ASSERT_TRUE (testsupport::waitUntilLoaded (processor));
 
