@@ -16,8 +16,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 for sanitizer in address,undefined thread; do
     sanitizer_dir="$build_dir-${sanitizer//,/-}"
     export CCACHE_BASEDIR="$root"
-    cmake -S "$root" -B "$sanitizer_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" \
+    # Not "Release": the framework's recommended flags would raise every file to -O3, and the
+    # instrumented framework modules would take up to two thirds longer to build.
+    cmake -S "$root" -B "$sanitizer_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
         -DRUMBELKANT_SANITIZE="$sanitizer"
     cmake --build "$sanitizer_dir" --target RumbelkantTests
     TSAN_OPTIONS="halt_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \

@@ -105,6 +105,10 @@ TEST (Badge, BrokenDocumentsGiveNoBadgeOrOneThatDrawsNothing)
 
 TEST (Glow, TheKeptImageGivesExactlyThePixelsOfTheGlowDrawnStraight)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "drawing is single-threaded";
+#endif
+
     const std::pair<float, float> scales[] { { 1.0f, 1.0f }, { 0.75f, 1.0f }, { 2.0f, 1.0f }, { 1.1245454f, 1.0f },
                                              { 1.0f, 1.5f }, { 0.75f, 2.0f } };
 

@@ -46,6 +46,9 @@ protected:
 
     void SetUp() override
     {
+#if defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "the room runs on the audio thread alone";
+#endif
         running.keepRoomRunningForTesting (true);
         ASSERT_TRUE (selectAndPlay (resting, kit));
         ASSERT_TRUE (selectAndPlay (running, kit));
