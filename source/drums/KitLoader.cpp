@@ -15,35 +15,16 @@ namespace drums
 {
 namespace
 {
-// The sample files in the order the regions first name them; placeOfFile gets each file's place in
-// that order (-1 for a file no region names).
-std::vector<juce::File> filesInOrderOfFirstUse (const SfzKit& sfz, std::vector<int>& placeOfFile)
-{
-    std::vector<juce::File> files;
-    placeOfFile.assign (sfz.sampleFiles.size(), -1);
-
-    for (const auto& region : sfz.regions)
-    {
-        if (region.sampleIndex >= 0 && placeOfFile[(size_t) region.sampleIndex] < 0)
-        {
-            placeOfFile[(size_t) region.sampleIndex] = (int) files.size();
-            files.push_back (sfz.sampleFiles[(size_t) region.sampleIndex]);
-        }
-    }
-
-    return files;
-}
-
 // Reads each sample file the first time a region names it and keeps the regions whose sample could be
 // read, in file order, pointing at the kit's samples. A file that fails counts once. Files further on
 // are read ahead on up to decodingThreads - 1 more threads. isCancelled is asked before every region,
 // and by the threads that read ahead before every file they take; false when it said so.
 bool readSamplesOfRegions (const SfzKit& sfz, Kit& kit, const std::function<bool()>& isCancelled, int decodingThreads)
 {
-    std::vector<int> placeOfFile;
-    auto files = filesInOrderOfFirstUse (sfz, placeOfFile);
-    const auto numThreads = chooseDecodingThreads (decodingThreads, (int) files.size());
-    ParallelSampleReader reader (std::move (files), isCancelled, numThreads);
+    // The parser lists the sample files in the order the regions first name them, which is the order
+    // they are taken in here.
+    const auto numThreads = chooseDecodingThreads (decodingThreads, (int) sfz.sampleFiles.size());
+    ParallelSampleReader reader (sfz.sampleFiles, isCancelled, numThreads);
 
     constexpr int notReadYet = -1, unreadable = -2;
     std::vector<int> kitSampleOfFile (sfz.sampleFiles.size(), notReadYet);
@@ -60,7 +41,7 @@ bool readSamplesOfRegions (const SfzKit& sfz, Kit& kit, const std::function<bool
 
         if (kitSample == notReadYet)
         {
-            if (auto sample = reader.take (placeOfFile[(size_t) region.sampleIndex]))
+            if (auto sample = reader.take (region.sampleIndex))
             {
                 kitSample = (int) kit.samples.size();
                 kit.samples.push_back (std::move (sample));

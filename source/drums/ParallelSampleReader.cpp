@@ -45,7 +45,13 @@ public:
 
     ~Worker() override { stopThread (-1); }
 
-    void run() override { reader.readFilesAsWorker(); }
+    // Reads files until none is left or the load is cancelled; a reader that goes stops it between files.
+    void run() override
+    {
+        while (! threadShouldExit() && reader.readNextUntakenFile())
+        {
+        }
+    }
 
 private:
     ParallelSampleReader& reader;
@@ -69,12 +75,10 @@ ParallelSampleReader::ParallelSampleReader (std::vector<juce::File> filesInOrder
 
 ParallelSampleReader::~ParallelSampleReader()
 {
-    stopWorkers();
-}
+    // All are told at once, then each is waited for as it finishes the file it reads.
+    for (auto& worker : workers)
+        worker->signalThreadShouldExit();
 
-void ParallelSampleReader::stopWorkers() noexcept
-{
-    stopping = true;
     workers.clear();
 }
 
@@ -103,13 +107,6 @@ bool ParallelSampleReader::isRead (int place)
 {
     const std::lock_guard<std::mutex> lock (slotMutex);
     return slots[(size_t) place].read;
-}
-
-void ParallelSampleReader::readFilesAsWorker()
-{
-    while (! stopping.load() && readNextUntakenFile())
-    {
-    }
 }
 
 bool ParallelSampleReader::readNextUntakenFile()

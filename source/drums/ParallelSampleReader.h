@@ -46,13 +46,11 @@ public:
 private:
     class Worker;
 
-    void readFilesAsWorker();
     bool isRead (int place);
 
     // Takes the next file no thread has taken, reads it and puts its sample in its slot, unless every
     // file is taken or the load is cancelled; false then. Asks isCancelled first.
     bool readNextUntakenFile();
-    void stopWorkers() noexcept;
 
     struct Slot
     {
@@ -64,7 +62,7 @@ private:
     const std::function<bool()>& cancellation;
     std::vector<Slot> slots;
     std::atomic<int> nextUntaken { 0 };
-    std::atomic<bool> stopping { false }, cancelled { false };
+    std::atomic<bool> cancelled { false };
     std::mutex slotMutex;
     std::condition_variable slotRead;
     std::vector<std::unique_ptr<Worker>> workers;

@@ -77,7 +77,6 @@ std::unique_ptr<SampleBuffer> decodeSample (juce::AudioFormatReader& reader, boo
         reader.read (buffer.getArrayOfWritePointers(), channels, 0, numFrames);
 
     silenceNonFiniteValues (buffer, numFrames);
-    buffer.clear (numFrames, SampleBuffer::paddingFrames);
     return sample;
 }
 

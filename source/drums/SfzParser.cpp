@@ -69,15 +69,14 @@ struct Stretch
 {
     const char* opcodesBegin;
     const char* opcodesEnd;
-    bool endsAtHeader;
     HeaderScope nextScope;
 
     juce::String opcodes() const { return { juce::CharPointer_UTF8 (opcodesBegin), juce::CharPointer_UTF8 (opcodesEnd) }; }
 };
 
-// Hands every stretch of the text to onStretch in order, until it returns false; false when stopped.
+// Hands every stretch of the text to onStretch in order, until it returns false.
 template <typename StretchHandler>
-bool forEachStretch (const juce::String& text, StretchHandler&& onStretch)
+void forEachStretch (const juce::String& text, StretchHandler&& onStretch)
 {
     const char* const start = text.toRawUTF8();
     const char* const end = start + text.getNumBytesAsUTF8();
@@ -89,12 +88,15 @@ bool forEachStretch (const juce::String& text, StretchHandler&& onStretch)
         const auto* close = open != nullptr ? static_cast<const char*> (std::memchr (open, '>', (size_t) (end - open))) : nullptr;
 
         if (close == nullptr)
-            return onStretch (Stretch { u, end, false, HeaderScope::none });
+        {
+            onStretch (Stretch { u, end, HeaderScope::none });
+            return;
+        }
 
         const auto name = juce::String (juce::CharPointer_UTF8 (open + 1), juce::CharPointer_UTF8 (close)).trim().toLowerCase();
 
-        if (! onStretch (Stretch { u, open, true, scopeForHeader (name) }))
-            return false;
+        if (! onStretch (Stretch { u, open, scopeForHeader (name) }))
+            return;
 
         u = close + 1;
     }

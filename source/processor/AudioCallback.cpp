@@ -25,7 +25,6 @@ void RumbelkantProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const bool roomAdded = processRoom (buffer, numFrames, ! voicesSounded);
     applyOutputStage (buffer, numFrames, ! voicesSounded && ! roomAdded);
 
-    blockMidi.clear();
     midi.clear();
 }
 
