@@ -8,13 +8,12 @@
 #include "support/KitFolders.h"
 #include "support/Renders.h"
 #include "support/ShownKits.h"
+#include "support/Texts.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-
 // What reaches the processor's keyboard state.
 struct PlayedNotes : public juce::MidiKeyboardState::Listener
 {
@@ -172,16 +171,16 @@ TEST_F (Stage, HoversOnlyPiecesThatCanPlayAndSaysWhatTheyPlay)
 
     move ({ 534.0f, 298.0f });
     EXPECT_EQ (DrumStageTesting::hoverPiece (stage), 8);
-    EXPECT_EQ (stage.getTooltip(), utf8 ("Kick \xc2\xb7 C1 (36)  \xc2\xb7  Alt-Klick: Kick 2 \xc2\xb7 B0 (35)"));
+    EXPECT_EQ (stage.getTooltip(), testsupport::utf8 ("Kick \xc2\xb7 C1 (36)  \xc2\xb7  Alt-Klick: Kick 2 \xc2\xb7 B0 (35)"));
 
     move ({ 322.0f, 300.0f });
     EXPECT_EQ (DrumStageTesting::hoverPiece (stage), -1);
-    EXPECT_EQ (stage.getTooltip(), utf8 ("Floor Tom \xe2\x80\x93 in diesem Kit nicht vorhanden"));
+    EXPECT_EQ (stage.getTooltip(), testsupport::utf8 ("Floor Tom \xe2\x80\x93 in diesem Kit nicht vorhanden"));
 
     move ({ 744.0f, 276.0f });
     stage.mouseExit (testsupport::mouseEventAt (stage, { 1100.0f, 276.0f }));
     EXPECT_EQ (DrumStageTesting::hoverPiece (stage), -1);
-    EXPECT_EQ (stage.getTooltip(), utf8 ("Snare \xc2\xb7 D1 (38)")) << "leaving keeps the last tooltip";
+    EXPECT_EQ (stage.getTooltip(), testsupport::utf8 ("Snare \xc2\xb7 D1 (38)")) << "leaving keeps the last tooltip";
 
     move ({ 1000.0f, 40.0f });
     EXPECT_EQ (stage.getTooltip(), "");
@@ -285,7 +284,7 @@ TEST (StageLayers, RenderAtTheDisplaysResolutionBetweenOneAndFourPixelsPerUnit)
 TEST (StageStatus, SaysWhatTheKitIsDoing)
 {
     const auto noKit = "Kein Kit gefunden. Installiere die Kits oder lade ein eigenes SFZ-Kit.";
-    const auto loadingText = utf8 ("Kit wird geladen \xe2\x80\xa6");
+    const auto loadingText = testsupport::utf8 ("Kit wird geladen \xe2\x80\xa6");
 
     const struct
     {

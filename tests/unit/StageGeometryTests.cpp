@@ -3,13 +3,12 @@
 #include "editor/StageClicks.h"
 
 #include "support/ShownKits.h"
+#include "support/Texts.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-
 // Every note a piece plays by default, zone or modifier.
 std::initializer_list<int> allPieceNotes()
 {
@@ -131,7 +130,7 @@ TEST (StageGeometry, TooltipsNameWhatAClickAndAModifierClickPlay)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (stageTooltipText (c.point, c.kit), utf8 (c.tooltip)) << c.point.toString();
+        EXPECT_EQ (stageTooltipText (c.point, c.kit), testsupport::utf8 (c.tooltip)) << c.point.toString();
 }
 
 TEST (StageGeometry, NoteTextsUseTheKitsLabelsAndMiddleCAsC3)
@@ -139,8 +138,8 @@ TEST (StageGeometry, NoteTextsUseTheKitsLabelsAndMiddleCAsC3)
     auto kit = testsupport::makeShownKit ({ 38, 60 });
     kit->noteLabels[60] = "Gong";
 
-    EXPECT_EQ (pieceTooltipText (38, nullptr), utf8 ("Snare \xc2\xb7 D1 (38)"));
-    EXPECT_EQ (pieceTooltipText (35, nullptr), utf8 ("Kick 2 \xc2\xb7 B0 (35)"));
-    EXPECT_EQ (pieceTooltipText (60, kit.get()), utf8 ("Gong \xc2\xb7 C3 (60)"));
-    EXPECT_EQ (pieceTooltipText (100, nullptr), utf8 (" \xc2\xb7 E6 (100)"));
+    EXPECT_EQ (pieceTooltipText (38, nullptr), testsupport::utf8 ("Snare \xc2\xb7 D1 (38)"));
+    EXPECT_EQ (pieceTooltipText (35, nullptr), testsupport::utf8 ("Kick 2 \xc2\xb7 B0 (35)"));
+    EXPECT_EQ (pieceTooltipText (60, kit.get()), testsupport::utf8 ("Gong \xc2\xb7 C3 (60)"));
+    EXPECT_EQ (pieceTooltipText (100, nullptr), testsupport::utf8 (" \xc2\xb7 E6 (100)"));
 }
