@@ -8,6 +8,7 @@
 #include "support/KitFolders.h"
 #include "support/Renders.h"
 #include "support/ShownKits.h"
+#include "support/StageArtLayers.h"
 #include "support/Texts.h"
 
 #include <gtest/gtest.h>
@@ -319,14 +320,7 @@ TEST (StageStatus, ALongErrorEndsInAnEllipsisInsideTheStage)
     }
     testsupport::saveRender (image, "stage-status-long-error");
 
-    juce::Rectangle<int> drawn;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 0)
-                drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : drawn.getUnion ({ x, y, 1, 1 });
-
-    EXPECT_EQ (drawn, juce::Rectangle<int> (8, 7, 1052, 30));
+    EXPECT_EQ (stageart::drawnArea (image), juce::Rectangle<int> (8, 7, 1052, 30));
 }
 
 TEST_F (Stage, SaysThatNoKitIsLoadedAboveThePieces)
