@@ -38,10 +38,6 @@ struct PlayedNotes : public juce::MidiKeyboardState::Listener
     std::vector<Event> events;
 };
 
-// Every note a piece plays by default, zone or modifier.
-const std::initializer_list<int> allPieceNotes { 35, 36, 37, 38, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
-                                                 51, 52, 53, 55, 56, 57, 59, 88, 89, 90, 96 };
-
 // A stage on a processor without kits, so nothing loads behind the test's back.
 class Stage : public ::testing::Test
 {
@@ -81,7 +77,7 @@ const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier }
 
 TEST_F (Stage, ClicksPlayEachPiecesNoteByZoneModifierAndHeight)
 {
-    const auto full = testsupport::makeShownKit (allPieceNotes);
+    const auto full = testsupport::makeShownKit (testsupport::allPieceNotes);
     const auto withoutFloorTom = testsupport::makeShownKit ({ 36, 38, 41, 42 });
     const auto withoutPedalAndBell = testsupport::makeShownKit ({ 42, 46, 51, 59 });
     const auto withoutTom1Rim = testsupport::makeShownKit ({ 48 });
@@ -327,7 +323,7 @@ TEST_F (Stage, SaysThatNoKitIsLoadedAboveThePieces)
 {
     const auto noKit = render();
     // A kit without a name in the black finish: the same art as no kit at all, without the overlay.
-    stage.setKit (testsupport::makeShownKit (allPieceNotes, "black", {}));
+    stage.setKit (testsupport::makeShownKit (testsupport::allPieceNotes, "black", {}));
     const auto withKit = render();
     testsupport::saveRender (noKit, "stage-no-kit");
 
@@ -341,7 +337,7 @@ TEST_F (Stage, SaysThatNoKitIsLoadedAboveThePieces)
 
 TEST_F (Stage, AGhostPieceIsTheSamePieceAtTwentyTwoPercent)
 {
-    auto withFloorTom = testsupport::makeShownKit (allPieceNotes);
+    auto withFloorTom = testsupport::makeShownKit (testsupport::allPieceNotes);
     stage.setKit (withFloorTom);
     const auto available = render();
     stage.setKit (testsupport::makeShownKit ({ 35, 36, 38, 42, 46, 49, 51, 56 }));
@@ -391,7 +387,7 @@ TEST_F (Stage, AGhostPieceIsTheSamePieceAtTwentyTwoPercent)
 
 TEST_F (Stage, LabelsNameTheLatestHitsAtTheirPieces)
 {
-    const auto kit = testsupport::makeShownKit (allPieceNotes);
+    const auto kit = testsupport::makeShownKit (testsupport::allPieceNotes);
     stage.setKit (kit);
     const auto before = render();
 

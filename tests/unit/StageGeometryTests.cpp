@@ -7,17 +7,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-// Every note a piece plays by default, zone or modifier.
-std::initializer_list<int> allPieceNotes()
-{
-    static const std::initializer_list<int> notes { 35, 36, 37, 38, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
-                                                    51, 52, 53, 55, 56, 57, 59, 88, 89, 90, 96 };
-    return notes;
-}
-} // namespace
-
 TEST (StageGeometry, LayerBoundsHoldEachPieceWithItsStandsAndSwing)
 {
     const std::vector<juce::Rectangle<float>> expected {
@@ -99,8 +88,8 @@ TEST (StageGeometry, PiecesAreAvailableWhenTheKitMapsTheirDefaultNote)
 
 TEST (StageGeometry, TooltipsNameWhatAClickAndAModifierClickPlay)
 {
-    const auto full = testsupport::makeShownKit (allPieceNotes());
-    auto labelled = testsupport::makeShownKit (allPieceNotes());
+    const auto full = testsupport::makeShownKit (testsupport::allPieceNotes);
+    auto labelled = testsupport::makeShownKit (testsupport::allPieceNotes);
     labelled->noteLabels[36] = "Bassdrum";
     const auto withoutFloorTom = testsupport::makeShownKit ({ 36, 38, 41, 42 });
     const auto rideWithoutBell = testsupport::makeShownKit ({ 51 });
