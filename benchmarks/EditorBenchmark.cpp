@@ -3,7 +3,7 @@
 #include "editor/Backdrop.h"
 #include "editor/RumbelkantEditor.h"
 
-#include "support/Waiting.h"
+#include "support/ProcessorDriving.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ void editorRepaint (benchmark::State& state)
     const auto height = width * 8 / 11;
 
     RumbelkantProcessor processor (juce::Array<juce::File> { juce::File (RUMBELKANT_BUNDLED_KITS_DIR) });
-    if (! testsupport::waitUntil ([&] { return ! processor.loading; }))
+    if (! testsupport::waitUntilLoaded (processor))
     {
         state.SkipWithError ("the kit did not load");
         return;
