@@ -52,10 +52,7 @@ struct Scene
         static constexpr int notes[] { 49, 38, 36, 46, 51, 57, 52, 55 };
 
         for (int i = 0; i < count; ++i)
-        {
-            processor.engine.lastVelocity[(size_t) notes[i]] = 110;
-            ++processor.engine.hitCount[(size_t) notes[i]];
-        }
+            testsupport::countHit (processor.engine, notes[i], 110);
     }
 
     const float scale;

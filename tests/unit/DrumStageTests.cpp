@@ -238,8 +238,7 @@ TEST_F (Stage, RendersItsLayersOnceAndAgainOnlyAfterANewKitOrSize)
         first.push_back (layerPixels (layer));
 
     // Frames of an animation draw from the same images.
-    processor.engine.lastVelocity[49] = 127;
-    ++processor.engine.hitCount[49];
+    testsupport::countHit (processor.engine, 49, 127);
     stage.timerCallback();
     render();
     stage.timerCallback();
@@ -392,10 +391,7 @@ TEST_F (Stage, LabelsNameTheLatestHitsAtTheirPieces)
     const auto before = render();
 
     for (const auto note : { 36, 38 })
-    {
-        processor.engine.lastVelocity[(size_t) note] = 100;
-        ++processor.engine.hitCount[(size_t) note];
-    }
+        testsupport::countHit (processor.engine, note, 100);
 
     // Until the flash has died away the drums squash; the labels are still up.
     for (int tick = 0; tick < 36; ++tick)
@@ -432,10 +428,7 @@ TEST_F (Stage, RendersAMovingKitAtTwoPixelsPerUnit)
     const auto still = scaled.render();
 
     for (const auto note : { 46, 49, 51, 38, 36, 43 })
-    {
-        processor.engine.lastVelocity[(size_t) note] = 127;
-        ++processor.engine.hitCount[(size_t) note];
-    }
+        testsupport::countHit (processor.engine, note, 127);
 
     for (int tick = 0; tick < 4; ++tick)
         stage.timerCallback();
