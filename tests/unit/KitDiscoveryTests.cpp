@@ -1,6 +1,6 @@
 #include "drums/KitDiscovery.h"
 
-#include "support/GeneratedKit.h"
+#include "support/TemporaryFolder.h"
 #include "support/Texts.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <future>
 #include <optional>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <fcntl.h>
