@@ -1,6 +1,7 @@
 // One full repaint of the editor with the bundled kit loaded, into an image as the window would get it.
 
 #include "editor/Backdrop.h"
+#include "editor/EditorLayout.h"
 #include "editor/RumbelkantEditor.h"
 
 #include "support/ProcessorDriving.h"
@@ -39,14 +40,14 @@ void editorRepaint (benchmark::State& state)
 void glowDrawnStraight (benchmark::State& state)
 {
     const auto width = (int) state.range (0);
-    const auto scale = (float) width / 1100.0f;
+    const auto scale = layout::scaleForWidth (width);
     juce::Image image (juce::Image::ARGB, width, width * 8 / 11, true);
 
     for (auto _ : state)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        paintGlow (g, 1100, 800);
+        paintGlow (g, layout::designWidth, layout::designHeight);
         benchmark::ClobberMemory();
     }
 }
