@@ -1,9 +1,10 @@
 // One full repaint of the editor with the bundled kit loaded, into an image as the window would get it.
 
 #include "editor/Backdrop.h"
+#include "editor/EditorLayout.h"
 #include "editor/RumbelkantEditor.h"
 
-#include "support/Waiting.h"
+#include "support/ProcessorDriving.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ void editorRepaint (benchmark::State& state)
     const auto height = width * 8 / 11;
 
     RumbelkantProcessor processor (juce::Array<juce::File> { juce::File (RUMBELKANT_BUNDLED_KITS_DIR) });
-    if (! testsupport::waitUntil ([&] { return ! processor.loading; }))
+    if (! testsupport::waitUntilLoaded (processor))
     {
         state.SkipWithError ("the kit did not load");
         return;
@@ -39,14 +40,14 @@ void editorRepaint (benchmark::State& state)
 void glowDrawnStraight (benchmark::State& state)
 {
     const auto width = (int) state.range (0);
-    const auto scale = (float) width / 1100.0f;
+    const auto scale = layout::scaleForWidth (width);
     juce::Image image (juce::Image::ARGB, width, width * 8 / 11, true);
 
     for (auto _ : state)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        paintGlow (g, 1100, 800);
+        paintGlow (g, layout::designWidth, layout::designHeight);
         benchmark::ClobberMemory();
     }
 }

@@ -12,15 +12,10 @@ void renderOneLayer (benchmark::State& state)
     const auto layer = (int) state.range (0);
 
     for (auto _ : state)
-    {
-        if (layer < 0)
-            benchmark::DoNotOptimize (stageart::renderBackground (2.0f));
-        else
-            benchmark::DoNotOptimize (stageart::renderPiece (layer, "red", "Tolva Studio", 2.0f));
-    }
+        benchmark::DoNotOptimize (stageart::renderLayer (layer, "red", "Tolva Studio", 2.0f));
 }
 } // namespace
 
 BENCHMARK (renderOneLayer)
-    ->DenseRange (-1, numStagePieces - 1)
+    ->DenseRange (stageart::backgroundLayer, numStagePieces - 1)
     ->Unit (benchmark::kMillisecond);

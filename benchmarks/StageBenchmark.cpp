@@ -2,6 +2,7 @@
 // of the animation from them, as a window repaints the stage's area: the editor's surface behind the
 // stage (which is not opaque), then the stage.
 
+#include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 
 #include "support/DrumStageTesting.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-const juce::Rectangle<int> stageArea { 16, 112, 1068, 400 };
-
 // The editor's design surface: opaque, filling its background, scaled to the window like the editor's.
 class Surface : public juce::Component
 {
@@ -28,10 +27,10 @@ struct Scene
 {
     explicit Scene (float pixelsPerUnit, const juce::String& finish = "black") : scale (pixelsPerUnit)
     {
-        surface.setBounds (0, 0, 1100, 800);
+        surface.setBounds (0, 0, layout::designWidth, layout::designHeight);
         surface.setTransform (juce::AffineTransform::scale (scale));
         surface.addAndMakeVisible (stage);
-        stage.setBounds (stageArea);
+        stage.setBounds (layout::stageBounds);
         stage.setKit (testsupport::makeShownKit ({ 35, 36, 38, 42, 44, 46, 48, 49, 51, 52, 55, 56, 57 }, finish, "Studio"));
     }
 
@@ -41,8 +40,8 @@ struct Scene
         frame.clear (frame.getBounds());
         juce::Graphics g (frame);
         g.addTransform (juce::AffineTransform::scale (scale));
-        g.setOrigin (-stageArea.getPosition());
-        g.reduceClipRegion (stageArea);
+        g.setOrigin (-layout::stageBounds.getPosition());
+        g.reduceClipRegion (layout::stageBounds);
         surface.paintEntireComponent (g, false);
     }
 
@@ -52,10 +51,7 @@ struct Scene
         static constexpr int notes[] { 49, 38, 36, 46, 51, 57, 52, 55 };
 
         for (int i = 0; i < count; ++i)
-        {
-            processor.engine.lastVelocity[(size_t) notes[i]] = 110;
-            ++processor.engine.hitCount[(size_t) notes[i]];
-        }
+            testsupport::countHit (processor.engine, notes[i], 110);
     }
 
     const float scale;
@@ -92,8 +88,8 @@ void animatedFrame (benchmark::State& state)
 {
     Scene scene ((float) state.range (0));
     const auto moving = (int) state.range (1);
-    juce::Image frame (juce::Image::ARGB, juce::roundToInt (1068.0f * scene.scale), juce::roundToInt (400.0f * scene.scale),
-                       true, juce::NativeImageType());
+    juce::Image frame (juce::Image::ARGB, juce::roundToInt ((float) layout::stageBounds.getWidth() * scene.scale),
+                       juce::roundToInt ((float) layout::stageBounds.getHeight() * scene.scale), true, juce::NativeImageType());
 
     scene.paintFrame (frame);
     const auto* layers = DrumStageTesting::backgroundLayer (scene.stage).image.getPixelData();

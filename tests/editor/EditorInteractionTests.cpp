@@ -6,6 +6,7 @@
 #include "support/EditorProbe.h"
 #include "support/KitFolders.h"
 #include "support/MessageLoop.h"
+#include "support/ProcessorDriving.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,6 @@ protected:
     RumbelkantEditor editor { processor };
     EditorProbe probe { editor };
 };
-
-float parameter (RumbelkantProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
 } // namespace
 
 TEST_F (EditorOnDesktop, ClicksReachTheControlsUnderThemAtEverySize)
@@ -82,16 +78,16 @@ TEST_F (EditorOnDesktop, ClicksReachTheControlsUnderThemAtEverySize)
         testsupport::pumpMessagesFor (20);
 
         clickOn (probe.viewButton (1));
-        EXPECT_EQ (parameter (processor, "view"), 1.0f) << width;
+        EXPECT_EQ (testsupport::getParameter (processor, "view"), 1.0f) << width;
         EXPECT_TRUE (probe.viewButton (1).getToggleState()) << width;
 
         clickOn (probe.viewButton (0));
-        EXPECT_EQ (parameter (processor, "view"), 0.0f) << width;
+        EXPECT_EQ (testsupport::getParameter (processor, "view"), 0.0f) << width;
 
         clickOn (probe.strip (6).muteButton);
-        EXPECT_EQ (parameter (processor, "cymbals_mute"), 1.0f) << width;
+        EXPECT_EQ (testsupport::getParameter (processor, "cymbals_mute"), 1.0f) << width;
         clickOn (probe.strip (6).muteButton);
-        EXPECT_EQ (parameter (processor, "cymbals_mute"), 0.0f) << width;
+        EXPECT_EQ (testsupport::getParameter (processor, "cymbals_mute"), 0.0f) << width;
     }
 }
 

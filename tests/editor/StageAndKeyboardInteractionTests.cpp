@@ -10,13 +10,12 @@
 #include "support/KitFolders.h"
 #include "support/MessageLoop.h"
 #include "support/ShownKits.h"
+#include "support/Texts.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-
 // A component shown in a window of its own, and the mouse as the window system moves it.
 class OnDesktop
 {
@@ -124,7 +123,7 @@ TEST_F (KeyboardOnDesktop, TooltipsNameTheKeyUnderThePointer)
     for (const auto& c : cases)
     {
         window.move (c.point);
-        EXPECT_EQ (keyboard.getTooltip(), utf8 (c.tooltip)) << c.point.toString();
+        EXPECT_EQ (keyboard.getTooltip(), testsupport::utf8 (c.tooltip)) << c.point.toString();
     }
 }
 
@@ -195,11 +194,11 @@ TEST_F (StageOnDesktop, HoverAndTooltipFollowThePointer)
 
     window.move ({ 534.0f, 298.0f });
     EXPECT_EQ (DrumStageTesting::hoverPiece (stage), 8);
-    EXPECT_EQ (stage.getTooltip(), utf8 ("Kick \xc2\xb7 C1 (36)  \xc2\xb7  Alt-Klick: Kick 2 \xc2\xb7 B0 (35)"));
+    EXPECT_EQ (stage.getTooltip(), testsupport::utf8 ("Kick \xc2\xb7 C1 (36)  \xc2\xb7  Alt-Klick: Kick 2 \xc2\xb7 B0 (35)"));
 
     window.move ({ 322.0f, 300.0f });
     EXPECT_EQ (DrumStageTesting::hoverPiece (stage), -1);
-    EXPECT_EQ (stage.getTooltip(), utf8 ("Floor Tom \xe2\x80\x93 in diesem Kit nicht vorhanden"));
+    EXPECT_EQ (stage.getTooltip(), testsupport::utf8 ("Floor Tom \xe2\x80\x93 in diesem Kit nicht vorhanden"));
 
     window.move ({ 744.0f, 276.0f });
     EXPECT_EQ (DrumStageTesting::hoverPiece (stage), 10);

@@ -3,6 +3,7 @@
 // Looks inside the drum picture for tests and benchmarks: its cached layers, its animation and hover
 // state; renders it headlessly and feeds it mouse events without a window.
 
+#include "drums/DrumEngine.h"
 #include "editor/DrumStage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,6 +24,13 @@ struct DrumStageTesting
 
 namespace testsupport
 {
+// A hit as the engine records it for the editor: the velocity first, then the count that announces it.
+inline void countHit (drums::DrumEngine& engine, int note, int velocity)
+{
+    engine.lastVelocity[(size_t) note] = (std::uint8_t) velocity;
+    ++engine.hitCount[(size_t) note];
+}
+
 // A mouse event at a point of the component, as the framework would deliver it.
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
                                       juce::ModifierKeys modifiers = {})

@@ -9,8 +9,7 @@ juce::File writeKit (const juce::File& kitFolder, const juce::String& sfzText, c
     return writeTextFile (kitFolder.getChildFile (fileName), sfzText);
 }
 
-GeneratedKit::GeneratedKit (const std::vector<int>& notes, int length, double sampleRate,
-                            const juce::String& extraRegionOpcodes)
+GeneratedKit::GeneratedKit (const std::vector<int>& notes, int length, double sampleRate)
 {
     juce::String sfz;
 
@@ -19,7 +18,7 @@ GeneratedKit::GeneratedKit (const std::vector<int>& notes, int length, double sa
         const auto name = "note" + juce::String (note) + ".wav";
         sounds[note] = makeTone (length, 0.4f, 110.0f + 7.0f * (float) note, sampleRate);
         writeSample (folder.getChildFile (name), { sounds[note] }, sampleRate);
-        sfz << "<region> sample=" << name << " key=" << note << " " << extraRegionOpcodes << "\n";
+        sfz << "<region> sample=" << name << " key=" << note << "\n";
     }
 
     getSfz().replaceWithText (sfz);

@@ -18,8 +18,7 @@ class GeneratedKit
 public:
     // One mono 32-bit float sample per note, each a tone of its own pitch (makeTone); key=N plays note N
     // without key tracking.
-    explicit GeneratedKit (const std::vector<int>& notes, int length = 4800, double sampleRate = 48000.0,
-                           const juce::String& extraRegionOpcodes = {});
+    explicit GeneratedKit (const std::vector<int>& notes, int length = 4800, double sampleRate = 48000.0);
 
     struct SfzText
     {

@@ -90,6 +90,25 @@ Channels render (RumbelkantProcessor& processor, int numFrames, int blockSize,
     return output;
 }
 
+Channels playFromSilence (RumbelkantProcessor& processor, double sampleRate, int blockSize,
+                          const std::vector<TimedMessage>& hits, int numFrames)
+{
+    processor.prepareToPlay (sampleRate, blockSize);
+    render (processor, blockSize, blockSize);
+    return render (processor, numFrames, blockSize, hits);
+}
+
+float peak (const Channels& output)
+{
+    float level = 0.0f;
+
+    for (const auto& channel : output)
+        for (const auto value : channel)
+            level = std::max (level, std::abs (value));
+
+    return level;
+}
+
 void expectSameFrames (const Channels& actual, const Channels& expected, float tolerance, size_t numChannels)
 {
     for (size_t channel = 0; channel < numChannels; ++channel)

@@ -58,6 +58,14 @@ struct TimedMessage
 Channels render (RumbelkantProcessor& processor, int numFrames, int blockSize,
                  const std::vector<TimedMessage>& messages = {}, int numChannels = 2);
 
+// Stops every voice and the room's tail with a new prepare, lets the group gains reach the parameters in a
+// silent block, then renders numFrames frames with the hits.
+Channels playFromSilence (RumbelkantProcessor& processor, double sampleRate, int blockSize,
+                          const std::vector<TimedMessage>& hits, int numFrames = 4096);
+
+// The largest magnitude of any frame on any channel.
+float peak (const Channels& output);
+
 // Every frame of the first `numChannels` channels of `actual` is within `tolerance` of `expected`.
 void expectSameFrames (const Channels& actual, const Channels& expected, float tolerance, size_t numChannels);
 } // namespace testsupport

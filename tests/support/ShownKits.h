@@ -10,6 +10,10 @@
 
 namespace testsupport
 {
+// Every note a piece plays by default, zone or modifier.
+const std::initializer_list<int> allPieceNotes { 35, 36, 37, 38, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
+                                                 51, 52, 53, 55, 56, 57, 59, 88, 89, 90, 96 };
+
 inline std::shared_ptr<drums::Kit> makeShownKit (std::initializer_list<int> mappedNotes,
                                                  const juce::String& finish = {},
                                                  const juce::String& name = "Testkit")

@@ -28,6 +28,14 @@ inline juce::Image renderPiece (StagePiece piece, const juce::String& finish, co
                         [&] (juce::Graphics& g) { paintPieceLayer (g, piece, finish, kitName); });
 }
 
+// The layers by number, as the stage caches them: the background, then each piece by its index.
+constexpr int backgroundLayer = -1;
+
+inline juce::Image renderLayer (int layer, const juce::String& finish, const juce::String& kitName, float scale)
+{
+    return layer == backgroundLayer ? renderBackground (scale) : renderPiece (layer, finish, kitName, scale);
+}
+
 // The smallest rectangle of pixels holding everything drawn (every pixel that is not fully transparent).
 inline juce::Rectangle<int> drawnArea (const juce::Image& image)
 {

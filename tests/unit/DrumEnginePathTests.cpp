@@ -23,16 +23,6 @@ const char* nameOf (drums::RenderPath path)
     return "?";
 }
 
-std::vector<float> noise (juce::Random& random, int length)
-{
-    std::vector<float> frames ((size_t) length);
-
-    for (auto& value : frames)
-        value = random.nextFloat() * 2.0f - 1.0f;
-
-    return frames;
-}
-
 // Mono and stereo samples at other rates than the output's, played down and up by up to three octaves,
 // choked voices fading out, voices that end inside a render, hits at a sample's first frame and group
 // settings moving while they play.
@@ -45,21 +35,13 @@ struct BusyKit
         const int stereo = kit.addSample ({ noise (random, 5000), noise (random, 5000) }, 48000.0);
         const int shortStereo = kit.addSample ({ noise (random, 300), noise (random, 300) }, 96000.0);
 
-        add (36, mono, [] (auto& r) { r.pan = -30.0f; r.transpose = -12.0f; });
-        add (38, stereo, [] (auto& r) { r.pan = 40.0f; r.ampVeltrack = 1.0f; r.tune = 13.0f; });
-        add (42, mono, [] (auto& r) { r.group = 1; r.transpose = 7.0f; });
-        add (46, stereo, [] (auto& r) { r.offBy = 1; r.ampegRelease = 0.003f; r.offset = 100; });
-        add (49, shortStereo, [] (auto& r) { r.transpose = 24.0f; r.tune = 37.0f; });
-        add (51, stereo, [] (auto& r) { r.transpose = 36.0f; r.group = 2; });
-        add (53, mono, [] (auto& r) { r.offBy = 2; r.ampegRelease = 0.02f; r.offset = 4000; r.tune = -700.0f; });
-    }
-
-    template <typename Change>
-    void add (int note, int sample, Change&& change)
-    {
-        auto region = makeRegion (note, note, sample);
-        change (region);
-        kit.addRegion (region);
+        addNoteRegion (kit, 36, mono, [] (auto& r) { r.pan = -30.0f; r.transpose = -12.0f; });
+        addNoteRegion (kit, 38, stereo, [] (auto& r) { r.pan = 40.0f; r.ampVeltrack = 1.0f; r.tune = 13.0f; });
+        addNoteRegion (kit, 42, mono, [] (auto& r) { r.group = 1; r.transpose = 7.0f; });
+        addNoteRegion (kit, 46, stereo, [] (auto& r) { r.offBy = 1; r.ampegRelease = 0.003f; r.offset = 100; });
+        addNoteRegion (kit, 49, shortStereo, [] (auto& r) { r.transpose = 24.0f; r.tune = 37.0f; });
+        addNoteRegion (kit, 51, stereo, [] (auto& r) { r.transpose = 36.0f; r.group = 2; });
+        addNoteRegion (kit, 53, mono, [] (auto& r) { r.offBy = 2; r.ampegRelease = 0.02f; r.offset = 4000; r.tune = -700.0f; });
     }
 
     TestKit kit;

@@ -51,13 +51,10 @@ TEST (DrumEngineRender, CubicInterpolationIsExactOnALinearRamp)
 
     // At fraction 0 the value is the frame itself, whatever its neighbours.
     juce::Random random (7);
-    std::vector<float> noise (64);
-
-    for (auto& value : noise)
-        value = random.nextFloat() * 2.0f - 1.0f;
+    const auto frames = noise (random, 64);
 
     for (int index = 0; index < 60; ++index)
-        EXPECT_EQ (drums::DrumEngine::cubicInterpolate (noise.data(), index, 0.0f), noise[(size_t) index]);
+        EXPECT_EQ (drums::DrumEngine::cubicInterpolate (frames.data(), index, 0.0f), frames[(size_t) index]);
 }
 
 TEST (DrumEngineRender, ResampledRampComesOutExact)
@@ -389,30 +386,14 @@ TEST (DrumEngineRender, UnboundedPitchOrLevelNeverReadsOutsideTheSample)
 TEST (DrumEngineRender, StretchLengthsDoNotChangeTheSound)
 {
     juce::Random random (11);
-    const auto noise = [&random] (int length)
-    {
-        std::vector<float> frames ((size_t) length);
-
-        for (auto& value : frames)
-            value = random.nextFloat() * 2.0f - 1.0f;
-
-        return frames;
-    };
-
     TestKit kit;
-    const int mono = kit.addSample ({ noise (3000) }, 44100.0);
-    const int stereo = kit.addSample ({ noise (2000), noise (2000) }, 48000.0);
-    const auto add = [&] (int note, int sample, auto&& change)
-    {
-        auto region = makeRegion (note, note, sample);
-        change (region);
-        kit.addRegion (region);
-    };
-    add (36, mono, [] (auto& r) { r.pan = -30.0f; r.transpose = 5.0f; });
-    add (38, stereo, [] (auto& r) { r.pan = 40.0f; r.ampVeltrack = 1.0f; });
-    add (42, mono, [] (auto& r) { r.group = 1; r.tune = -13.0f; });
-    add (46, stereo, [] (auto& r) { r.offBy = 1; r.ampegRelease = 0.01f; r.offset = 100; });
-    add (49, stereo, [] (auto& r) { r.tune = 37.0f; r.transpose = -3.0f; r.volume = -4.0f; });
+    const int mono = kit.addSample ({ noise (random, 3000) }, 44100.0);
+    const int stereo = kit.addSample ({ noise (random, 2000), noise (random, 2000) }, 48000.0);
+    addNoteRegion (kit, 36, mono, [] (auto& r) { r.pan = -30.0f; r.transpose = 5.0f; });
+    addNoteRegion (kit, 38, stereo, [] (auto& r) { r.pan = 40.0f; r.ampVeltrack = 1.0f; });
+    addNoteRegion (kit, 42, mono, [] (auto& r) { r.group = 1; r.tune = -13.0f; });
+    addNoteRegion (kit, 46, stereo, [] (auto& r) { r.offBy = 1; r.ampegRelease = 0.01f; r.offset = 100; });
+    addNoteRegion (kit, 49, stereo, [] (auto& r) { r.tune = 37.0f; r.transpose = -3.0f; r.volume = -4.0f; });
 
     std::vector<std::pair<int, int>> hits { { 0, 36 }, { 0, 46 }, { 5, 49 }, { 130, 42 }, { 131, 46 } };
 

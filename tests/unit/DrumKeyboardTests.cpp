@@ -5,13 +5,12 @@
 
 #include "support/Renders.h"
 #include "support/ShownKits.h"
+#include "support/Texts.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-
 // Channel distance of two colours, as the renderer's rounding allows.
 ::testing::AssertionResult closeColours (juce::Colour actual, juce::Colour expected, int tolerance = 2)
 {
@@ -119,7 +118,7 @@ TEST (DrumKeyboardTooltip, NamesTheNoteItsDrumAndChannelOrThatTheKitLacksIt)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (keyTooltipText (c.note, c.kit), utf8 (c.tooltip)) << c.note;
+        EXPECT_EQ (keyTooltipText (c.note, c.kit), testsupport::utf8 (c.tooltip)) << c.note;
 }
 
 TEST_F (KeyboardPicture, MarksMappedKeysWithTheirGroupAndGreysTheRest)

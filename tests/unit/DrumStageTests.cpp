@@ -8,13 +8,13 @@
 #include "support/KitFolders.h"
 #include "support/Renders.h"
 #include "support/ShownKits.h"
+#include "support/StageArtLayers.h"
+#include "support/Texts.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-
 // What reaches the processor's keyboard state.
 struct PlayedNotes : public juce::MidiKeyboardState::Listener
 {
@@ -37,10 +37,6 @@ struct PlayedNotes : public juce::MidiKeyboardState::Listener
 
     std::vector<Event> events;
 };
-
-// Every note a piece plays by default, zone or modifier.
-const std::initializer_list<int> allPieceNotes { 35, 36, 37, 38, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
-                                                 51, 52, 53, 55, 56, 57, 59, 88, 89, 90, 96 };
 
 // A stage on a processor without kits, so nothing loads behind the test's back.
 class Stage : public ::testing::Test
@@ -81,7 +77,7 @@ const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier }
 
 TEST_F (Stage, ClicksPlayEachPiecesNoteByZoneModifierAndHeight)
 {
-    const auto full = testsupport::makeShownKit (allPieceNotes);
+    const auto full = testsupport::makeShownKit (testsupport::allPieceNotes);
     const auto withoutFloorTom = testsupport::makeShownKit ({ 36, 38, 41, 42 });
     const auto withoutPedalAndBell = testsupport::makeShownKit ({ 42, 46, 51, 59 });
     const auto withoutTom1Rim = testsupport::makeShownKit ({ 48 });
@@ -172,16 +168,16 @@ TEST_F (Stage, HoversOnlyPiecesThatCanPlayAndSaysWhatTheyPlay)
 
     move ({ 534.0f, 298.0f });
     EXPECT_EQ (DrumStageTesting::hoverPiece (stage), 8);
-    EXPECT_EQ (stage.getTooltip(), utf8 ("Kick \xc2\xb7 C1 (36)  \xc2\xb7  Alt-Klick: Kick 2 \xc2\xb7 B0 (35)"));
+    EXPECT_EQ (stage.getTooltip(), testsupport::utf8 ("Kick \xc2\xb7 C1 (36)  \xc2\xb7  Alt-Klick: Kick 2 \xc2\xb7 B0 (35)"));
 
     move ({ 322.0f, 300.0f });
     EXPECT_EQ (DrumStageTesting::hoverPiece (stage), -1);
-    EXPECT_EQ (stage.getTooltip(), utf8 ("Floor Tom \xe2\x80\x93 in diesem Kit nicht vorhanden"));
+    EXPECT_EQ (stage.getTooltip(), testsupport::utf8 ("Floor Tom \xe2\x80\x93 in diesem Kit nicht vorhanden"));
 
     move ({ 744.0f, 276.0f });
     stage.mouseExit (testsupport::mouseEventAt (stage, { 1100.0f, 276.0f }));
     EXPECT_EQ (DrumStageTesting::hoverPiece (stage), -1);
-    EXPECT_EQ (stage.getTooltip(), utf8 ("Snare \xc2\xb7 D1 (38)")) << "leaving keeps the last tooltip";
+    EXPECT_EQ (stage.getTooltip(), testsupport::utf8 ("Snare \xc2\xb7 D1 (38)")) << "leaving keeps the last tooltip";
 
     move ({ 1000.0f, 40.0f });
     EXPECT_EQ (stage.getTooltip(), "");
@@ -242,8 +238,7 @@ TEST_F (Stage, RendersItsLayersOnceAndAgainOnlyAfterANewKitOrSize)
         first.push_back (layerPixels (layer));
 
     // Frames of an animation draw from the same images.
-    processor.engine.lastVelocity[49] = 127;
-    ++processor.engine.hitCount[49];
+    testsupport::countHit (processor.engine, 49, 127);
     stage.timerCallback();
     render();
     stage.timerCallback();
@@ -285,7 +280,7 @@ TEST (StageLayers, RenderAtTheDisplaysResolutionBetweenOneAndFourPixelsPerUnit)
 TEST (StageStatus, SaysWhatTheKitIsDoing)
 {
     const auto noKit = "Kein Kit gefunden. Installiere die Kits oder lade ein eigenes SFZ-Kit.";
-    const auto loadingText = utf8 ("Kit wird geladen \xe2\x80\xa6");
+    const auto loadingText = testsupport::utf8 ("Kit wird geladen \xe2\x80\xa6");
 
     const struct
     {
@@ -320,21 +315,14 @@ TEST (StageStatus, ALongErrorEndsInAnEllipsisInsideTheStage)
     }
     testsupport::saveRender (image, "stage-status-long-error");
 
-    juce::Rectangle<int> drawn;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 0)
-                drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : drawn.getUnion ({ x, y, 1, 1 });
-
-    EXPECT_EQ (drawn, juce::Rectangle<int> (8, 7, 1052, 30));
+    EXPECT_EQ (stageart::drawnArea (image), juce::Rectangle<int> (8, 7, 1052, 30));
 }
 
 TEST_F (Stage, SaysThatNoKitIsLoadedAboveThePieces)
 {
     const auto noKit = render();
     // A kit without a name in the black finish: the same art as no kit at all, without the overlay.
-    stage.setKit (testsupport::makeShownKit (allPieceNotes, "black", {}));
+    stage.setKit (testsupport::makeShownKit (testsupport::allPieceNotes, "black", {}));
     const auto withKit = render();
     testsupport::saveRender (noKit, "stage-no-kit");
 
@@ -348,7 +336,7 @@ TEST_F (Stage, SaysThatNoKitIsLoadedAboveThePieces)
 
 TEST_F (Stage, AGhostPieceIsTheSamePieceAtTwentyTwoPercent)
 {
-    auto withFloorTom = testsupport::makeShownKit (allPieceNotes);
+    auto withFloorTom = testsupport::makeShownKit (testsupport::allPieceNotes);
     stage.setKit (withFloorTom);
     const auto available = render();
     stage.setKit (testsupport::makeShownKit ({ 35, 36, 38, 42, 46, 49, 51, 56 }));
@@ -398,15 +386,12 @@ TEST_F (Stage, AGhostPieceIsTheSamePieceAtTwentyTwoPercent)
 
 TEST_F (Stage, LabelsNameTheLatestHitsAtTheirPieces)
 {
-    const auto kit = testsupport::makeShownKit (allPieceNotes);
+    const auto kit = testsupport::makeShownKit (testsupport::allPieceNotes);
     stage.setKit (kit);
     const auto before = render();
 
     for (const auto note : { 36, 38 })
-    {
-        processor.engine.lastVelocity[(size_t) note] = 100;
-        ++processor.engine.hitCount[(size_t) note];
-    }
+        testsupport::countHit (processor.engine, note, 100);
 
     // Until the flash has died away the drums squash; the labels are still up.
     for (int tick = 0; tick < 36; ++tick)
@@ -443,10 +428,7 @@ TEST_F (Stage, RendersAMovingKitAtTwoPixelsPerUnit)
     const auto still = scaled.render();
 
     for (const auto note : { 46, 49, 51, 38, 36, 43 })
-    {
-        processor.engine.lastVelocity[(size_t) note] = 127;
-        ++processor.engine.hitCount[(size_t) note];
-    }
+        testsupport::countHit (processor.engine, note, 127);
 
     for (int tick = 0; tick < 4; ++tick)
         stage.timerCallback();

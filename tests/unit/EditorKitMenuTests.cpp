@@ -8,14 +8,10 @@
 #include "support/KitFolders.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorDriving.h"
+#include "support/Texts.h"
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String (juce::CharPointer_UTF8 (text));
-}
-
 // The combo box's items as "id:text", with "|" for a separator.
 juce::String describeMenu (juce::ComboBox& box)
 {
@@ -30,7 +26,7 @@ juce::String describeMenu (juce::ComboBox& box)
     return items.joinIntoString (" ");
 }
 
-const juce::String loadEntry = utf8 ("1000:Eigenes SFZ-Kit laden \xe2\x80\xa6");
+const juce::String loadEntry = testsupport::utf8 ("1000:Eigenes SFZ-Kit laden \xe2\x80\xa6");
 
 class EditorKitMenu : public ::testing::Test
 {
@@ -135,7 +131,7 @@ TEST_F (EditorKitMenu, TheOwnKitChoosersAnswerSelectsOnlyAnExistingFileAndAlways
 
     // Once loaded, the status line adds the file's path.
     ASSERT_TRUE (testsupport::waitUntilLoaded (*processor));
-    const auto expected = utf8 ("Mein Kit \xc2\xb7 ") + ownKit.getFullPathName();
+    const auto expected = testsupport::utf8 ("Mein Kit \xc2\xb7 ") + ownKit.getFullPathName();
     EXPECT_TRUE (testsupport::pumpMessagesUntil ([&] { return probe.kitStatus().getButtonText() == expected; }))
         << probe.kitStatus().getButtonText();
 }
@@ -191,7 +187,7 @@ TEST (EditorKitStatus, ShowsTheLoadedKitLinksOnlyPlainWebAddressesAndDimsStripsT
         std::array<float, 9> alphas;
     };
 
-    const auto dot = utf8 (" \xc2\xb7 ");
+    const auto dot = testsupport::utf8 (" \xc2\xb7 ");
     const Case cases[] {
         { { "plain", "Plain", { 36, 38 }, 0, "Tolva Soft", "CC0 1.0", "https://www.tolvasoft.de", "https://cc.org/zero" },
           "Plain" + dot + "Samples: Tolva Soft" + dot + "Lizenz CC0 1.0, bearbeitet",

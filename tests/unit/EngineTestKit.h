@@ -122,6 +122,26 @@ inline drums::Region makeRegion (int lokey, int hikey, int sampleIndex)
     return region;
 }
 
+// Adds a region on one note that plays the sample, as `change` alters makeRegion's; returns its index.
+template <typename Change>
+int addNoteRegion (TestKit& kit, int note, int sampleIndex, Change&& change)
+{
+    auto region = makeRegion (note, note, sampleIndex);
+    change (region);
+    return kit.addRegion (region);
+}
+
+// `length` frames of white noise between -1 and 1, drawn from the generator in turn.
+inline std::vector<float> noise (juce::Random& random, int length)
+{
+    std::vector<float> frames ((size_t) length);
+
+    for (auto& value : frames)
+        value = random.nextFloat() * 2.0f - 1.0f;
+
+    return frames;
+}
+
 // An engine set up for exact values: no humanize, drummer's perspective, group gains at 1 without a ramp.
 inline std::unique_ptr<drums::DrumEngine> makeEngine (const drums::Kit* kit, double sampleRate = 44100.0)
 {

@@ -5,16 +5,12 @@
 #include "support/MessageLoop.h"
 #include "support/ProcessorDriving.h"
 #include "support/ShownKits.h"
+#include "support/Texts.h"
 
 #include <thread>
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String (juce::CharPointer_UTF8 (text));
-}
-
 struct KeyboardEvent
 {
     bool on;
@@ -254,7 +250,7 @@ TEST (Strips, EveryControlShowsItsGermanTextTooltipAndValue)
         EXPECT_EQ (strip.muteButton.getTooltip(), "Stumm");
         EXPECT_EQ (strip.knobs[0].slider.getTooltip(), name + ": Pegel");
         EXPECT_EQ (strip.knobs[1].slider.getTooltip(), name + ": Panorama");
-        EXPECT_EQ (strip.knobs[2].slider.getTooltip(), name + utf8 (": Stimmung in Halbt\xc3\xb6nen"));
+        EXPECT_EQ (strip.knobs[2].slider.getTooltip(), name + testsupport::utf8 (": Stimmung in Halbt\xc3\xb6nen"));
         EXPECT_EQ (valueBoxText (strip.knobs[0].slider), "0.0 dB");
         EXPECT_EQ (valueBoxText (strip.knobs[1].slider), "Mitte");
         EXPECT_EQ (valueBoxText (strip.knobs[2].slider), "0.0 HT");
@@ -262,7 +258,8 @@ TEST (Strips, EveryControlShowsItsGermanTextTooltipAndValue)
 
     EXPECT_EQ (probe.masterLabel().getText(), "Master");
     EXPECT_EQ (probe.masterKnob (0).slider.getTooltip(),
-               utf8 ("Humanize: kleine Schwankungen in Lautst\xc3\xa4rke und Stimmung, wie bei einem echten Drummer"));
+               testsupport::utf8 ("Humanize: kleine Schwankungen in Lautst\xc3\xa4rke und Stimmung, "
+                                  "wie bei einem echten Drummer"));
     EXPECT_EQ (probe.masterKnob (1).slider.getTooltip(), "Raumanteil");
     EXPECT_EQ (probe.masterKnob (2).slider.getTooltip(), "Ausgangspegel");
     EXPECT_EQ (valueBoxText (probe.masterKnob (0).slider), "30 %");

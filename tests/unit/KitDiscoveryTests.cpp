@@ -1,6 +1,7 @@
 #include "drums/KitDiscovery.h"
 
-#include "support/GeneratedKit.h"
+#include "support/TemporaryFolder.h"
+#include "support/Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <future>
 #include <optional>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <fcntl.h>
@@ -62,7 +64,6 @@ drums::KitInfo discoverSingleKit (const juce::File& searchFolder)
     return kits.isEmpty() ? drums::KitInfo {} : kits.getFirst();
 }
 
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 } // namespace
 
 TEST (KitDiscovery, OnlyTheFirstSearchFolderWithAKitCounts)
@@ -151,7 +152,8 @@ TEST (KitDiscovery, InfoFileFillsTheDescription)
         { R"({"ID": "x", "Name": "y", "Author": "z"})", { "folder kit", "folder kit", "", "", "", "", "" } },
         { R"({"id": 7, "author": 42, "license": true, "url": null, "finish": 1.5})",
           { "7", "folder kit", "42", "1", "", "", "1.5" } },
-        { utf8 ("{\"name\": \"B\xc3\xbchne\"}"), { "folder kit", utf8 ("B\xc3\xbchne"), "", "", "", "", "" } },
+        { testsupport::utf8 ("{\"name\": \"B\xc3\xbchne\"}"),
+          { "folder kit", testsupport::utf8 ("B\xc3\xbchne"), "", "", "", "", "" } },
         { R"(["id", "salamander"])", { "folder kit", "folder kit", "", "", "", "", "" } },
         { R"({"id": "broken", "name": )", { "folder kit", "folder kit", "", "", "", "", "" } },
         { R"("just text")", { "folder kit", "folder kit", "", "", "", "", "" } },
@@ -258,7 +260,7 @@ TEST (KitDiscovery, SortsPreferredKitsFirstThenNamesByteByByte)
     makeKitFolder (temp.getFolder(), "Zebra");
     makeKitFolder (temp.getFolder(), "Kit 9");
     makeKitFolder (temp.getFolder(), "Kit 10");
-    makeKitFolder (temp.getFolder(), utf8 ("\xc3\x84pfel"));
+    makeKitFolder (temp.getFolder(), testsupport::utf8 ("\xc3\x84pfel"));
     makeKitFolder (temp.getFolder(), "my-kit", R"({"id": "salamander"})");
     makeKitFolder (temp.getFolder(), "zz", R"({"id": "black-pearl", "name": "Black Pearl"})");
     makeKitFolder (temp.getFolder(), "buskmans-holiday");
@@ -266,7 +268,7 @@ TEST (KitDiscovery, SortsPreferredKitsFirstThenNamesByteByByte)
 
     EXPECT_EQ (namesOf (drums::discoverKits ({ temp.getFolder() })),
                Names ({ "Black Pearl", "my-kit", "buskmans-holiday", "Kit 10", "Kit 9", "Salamander",
-                                    "Zebra", "alpha", utf8 ("\xc3\x84pfel") }));
+                                    "Zebra", "alpha", testsupport::utf8 ("\xc3\x84pfel") }));
 }
 
 TEST (KitDiscovery, RanksByThePreferredOrder)

@@ -4,6 +4,7 @@
 #include "drums/SfzParser.h"
 #include "drums/SfzPreprocessor.h"
 
+#include "support/AudioFixtures.h"
 #include "support/GeneratedKit.h"
 #include "support/GeneratedSamples.h"
 
@@ -307,12 +308,11 @@ TEST_F (KitLoader, SamplesAreDecodedWithTheirRateAndChannels)
 TEST_F (KitLoader, CompressedFormatsLoad)
 {
     ASSERT_TRUE (testsupport::writeSample (temp.getChildFile ("tone.ogg"), 44100, 2, 44100.0));
-    const juce::File fixtures (RUMBELKANT_TEST_FIXTURES);
 
     const auto kit = load ("<region> sample=tone.ogg key=36\n"
-                           "<region> sample=" + fixtures.getChildFile ("tone-1k-mono.mp3").getFullPathName() + " key=37\n"
-                           "<region> sample=" + fixtures.getChildFile ("tone-1k-mono.opus").getFullPathName() + " key=38\n"
-                           "<region> sample=" + fixtures.getChildFile ("tone-1k-500-stereo.opus").getFullPathName() + " key=39\n");
+                           "<region> sample=" + testsupport::fixture ("tone-1k-mono.mp3").getFullPathName() + " key=37\n"
+                           "<region> sample=" + testsupport::fixture ("tone-1k-mono.opus").getFullPathName() + " key=38\n"
+                           "<region> sample=" + testsupport::fixture ("tone-1k-500-stereo.opus").getFullPathName() + " key=39\n");
     ASSERT_NE (kit, nullptr) << error;
     EXPECT_EQ (kit->failedSamples, 0);
     ASSERT_EQ (kit->samples.size(), 4u);
@@ -331,14 +331,13 @@ TEST_F (KitLoader, CompressedFormatsLoad)
 // Damaged files whose reader fails part of the way keep the audio decoded before the damage.
 TEST_F (KitLoader, PartlyDecodableSamplesKeepWhatWasDecoded)
 {
-    const juce::File fixtures (RUMBELKANT_TEST_FIXTURES);
-    juce::MemoryBlock mp3, opus;
-    ASSERT_TRUE (fixtures.getChildFile ("tone-1k-mono.mp3").loadFileAsData (mp3));
-    ASSERT_TRUE (fixtures.getChildFile ("tone-1k-500-stereo.opus").loadFileAsData (opus));
-
     // An MP3 cut short after 768 bytes, and an Opus file with one page broken by a changed byte.
+    const auto mp3 = testsupport::loadFixture ("tone-1k-mono.mp3");
+    const auto opus = testsupport::damagedOpus();
+    ASSERT_GT (mp3.getSize(), 768u);
+    ASSERT_FALSE (opus.isEmpty());
+
     ASSERT_TRUE (temp.getChildFile ("cut.mp3").replaceWithData (mp3.getData(), 768));
-    opus[3000] = (char) (opus[3000] ^ 0x5a);
     ASSERT_TRUE (temp.getChildFile ("damaged.opus").replaceWithData (opus.getData(), opus.getSize()));
 
     const auto kit = load ("<region> sample=cut.mp3 key=36 <region> sample=damaged.opus key=38");

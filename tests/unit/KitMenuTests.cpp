@@ -2,15 +2,12 @@
 
 #include "editor/KitMenu.h"
 
+#include "support/Texts.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String (juce::CharPointer_UTF8 (text));
-}
-
 drums::KitInfo installedKit (const juce::String& id, const juce::String& name)
 {
     drums::KitInfo info;
@@ -44,7 +41,7 @@ juce::String describe (const kitmenu::Menu& menu)
 
 TEST (KitMenu, ListsTheInstalledKitsTheOwnKitAndTheChooserAndSelectsTheCurrentKit)
 {
-    const auto load = utf8 (" |1000:Eigenes SFZ-Kit laden \xe2\x80\xa6");
+    const auto load = testsupport::utf8 (" |1000:Eigenes SFZ-Kit laden \xe2\x80\xa6");
     const juce::Array<drums::KitInfo> two { installedKit ("a", "Alpha"), installedKit ("b", "Beta") };
     const juce::Array<drums::KitInfo> none;
     const juce::Array<drums::KitInfo> unnamedFirst { installedKit ("a", ""), installedKit ("b", "Beta") };
@@ -157,7 +154,7 @@ TEST (KitMenu, OnlyPlainWebAddressesBecomeLinks)
         { "http://a/<b>", false },
         { "http://a/{b}|c^d", false },
         { " http://a/", false },
-        { utf8 ("http://m\xc3\xbcnchen.de"), false },
+        { testsupport::utf8 ("http://m\xc3\xbcnchen.de"), false },
         { juce::String ("http://a/") + juce::String::charToString (0x7f), false },
     };
 
@@ -177,7 +174,7 @@ TEST (KitMenu, TheStatusLineNamesTheKitItsCreditsLicencePathAndMissingSamples)
         bool enabled;
     };
 
-    const auto dot = utf8 (" \xc2\xb7 ");
+    const auto dot = testsupport::utf8 (" \xc2\xb7 ");
     const juce::String path = juce::File ("/home/musician/Mein Kit.sfz").getFullPathName();
 
     const Case cases[] {

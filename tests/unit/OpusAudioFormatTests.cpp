@@ -1,5 +1,7 @@
 #include "drums/OpusAudioFormat.h"
 
+#include "support/AudioFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +10,6 @@
 
 namespace
 {
-juce::File fixture (const char* name)
-{
-    return juce::File (RUMBELKANT_TEST_FIXTURES).getChildFile (name);
-}
-
 std::unique_ptr<juce::AudioFormatReader> openOpus (const juce::File& file)
 {
     drums::OpusAudioFormat format;
@@ -99,7 +96,7 @@ TEST (OpusAudioFormat, ReadsTheFixtureTones)
     for (const auto& tone : opusTones)
     {
         SCOPED_TRACE (tone.file);
-        const auto reader = openOpus (fixture (tone.file));
+        const auto reader = openOpus (testsupport::fixture (tone.file));
         ASSERT_NE (reader, nullptr);
 
         EXPECT_EQ (reader->getFormatName(), "Opus file");
@@ -146,7 +143,7 @@ int bestLag (const juce::AudioBuffer<float>& piece, const juce::AudioBuffer<floa
 
 TEST (OpusAudioFormat, ReadingInPiecesEqualsReadingWhole)
 {
-    const auto file = fixture ("tone-1k-500-stereo.opus");
+    const auto file = testsupport::fixture ("tone-1k-500-stereo.opus");
     const auto reader = openOpus (file);
     ASSERT_NE (reader, nullptr);
     const auto whole = readAll (*reader);
@@ -198,7 +195,7 @@ TEST (OpusAudioFormat, ReadingInPiecesEqualsReadingWhole)
 
 TEST (OpusAudioFormat, ReadsPastTheEndAsSilence)
 {
-    const auto reader = openOpus (fixture ("tone-1k-mono.opus"));
+    const auto reader = openOpus (testsupport::fixture ("tone-1k-mono.opus"));
     ASSERT_NE (reader, nullptr);
 
     juce::AudioBuffer<float> buffer (1, 200);
@@ -213,13 +210,6 @@ TEST (OpusAudioFormat, ReadsPastTheEndAsSilence)
     fillWithOnes();
     reader->read (&buffer, 0, 200, reader->lengthInSamples + 5000, true, false);
     EXPECT_EQ (buffer.getMagnitude (0, 0, 200), 0.0f);
-}
-
-juce::MemoryBlock loadFixture (const char* name)
-{
-    juce::MemoryBlock data;
-    fixture (name).loadFileAsData (data);
-    return data;
 }
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)
@@ -244,7 +234,7 @@ bool framesEqual (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<flo
 
 TEST (OpusAudioFormat, NoReaderForDataThatIsNoOpusOrEndsInTheHeaders)
 {
-    const auto good = loadFixture ("tone-1k-500-stereo.opus");
+    const auto good = testsupport::loadFixture ("tone-1k-500-stereo.opus");
     ASSERT_GT (good.getSize(), 1000u);
     const auto prefix = [&good] (size_t size) { return juce::MemoryBlock (good.getData(), size); };
 
@@ -267,7 +257,7 @@ TEST (OpusAudioFormat, NoReaderForDataThatIsNoOpusOrEndsInTheHeaders)
 
 TEST (OpusAudioFormat, FileCutShortReadsAsFarAsItGoes)
 {
-    const auto good = loadFixture ("tone-1k-500-stereo.opus");
+    const auto good = testsupport::loadFixture ("tone-1k-500-stereo.opus");
     const auto whole = readAll (*openOpus (good));
 
     const auto reader = openOpus (juce::MemoryBlock (good.getData(), good.getSize() / 2));
@@ -304,12 +294,11 @@ juce::AudioBuffer<float> readBackwardsInPieces (juce::AudioFormatReader& reader)
 
 TEST (OpusAudioFormat, DamagedPageReadsAsSilenceAndTheAudioAfterItPlays)
 {
-    const auto good = loadFixture ("tone-1k-500-stereo.opus");
+    const auto good = testsupport::loadFixture ("tone-1k-500-stereo.opus");
 
     // One flipped byte breaks the checksum of the page with frames 5448 to 8327. The decoder then
     // needs 80 ms of the following audio to settle, so it plays again from frame 12168 on.
-    auto damaged = good;
-    damaged[3000] = (char) (damaged[3000] ^ 0x5a);
+    const auto damaged = testsupport::damagedOpus();
     constexpr int holeStart = 5448, audioAgain = 12168, end = 24000;
 
     const auto reader = openOpus (damaged);
@@ -351,7 +340,7 @@ TEST (SampleFormats, Mp3FixtureOpensThroughTheBasicFormats)
     juce::AudioFormatManager manager;
     manager.registerBasicFormats();
 
-    const std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (fixture ("tone-1k-mono.mp3")));
+    const std::unique_ptr<juce::AudioFormatReader> reader (manager.createReaderFor (testsupport::fixture ("tone-1k-mono.mp3")));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->sampleRate, 48000.0);
     EXPECT_EQ (reader->numChannels, 1u);

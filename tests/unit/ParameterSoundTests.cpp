@@ -24,13 +24,9 @@ protected:
         snareAlone = playFromSilence ({ { 0, noteOn (snare) } });
     }
 
-    // Stops every voice and the room's tail, lets the group gains reach the parameters in a silent
-    // block, then plays the hits.
     Channels playFromSilence (const std::vector<TimedMessage>& hits, int numFrames = 4096)
     {
-        processor.prepareToPlay (rate, blockSize);
-        render (processor, blockSize, blockSize);
-        return render (processor, numFrames, blockSize, hits);
+        return testsupport::playFromSilence (processor, rate, blockSize, hits, numFrames);
     }
 
     Channels kickAlone, snareAlone;
@@ -150,12 +146,7 @@ TEST_F (ParameterSound, PrepareToPlayStopsTheVoicesAndCutsTheRoomsTail)
         if (prepareAgain)
             processor.prepareToPlay (rate, blockSize);
 
-        const auto after = render (processor, 8192, blockSize);
-        float largest = 0.0f;
-
-        for (const auto& channel : after)
-            for (const auto sample : channel)
-                largest = std::max (largest, std::abs (sample));
+        const auto largest = peak (render (processor, 8192, blockSize));
 
         if (prepareAgain)
             EXPECT_EQ (largest, 0.0f);
@@ -182,9 +173,7 @@ TEST (ParameterSoundPerspective, TheAudienceHearsTheDrummersPictureMirrored)
     auto play = [&] (float view)
     {
         setParameter (processor, "view", view);
-        processor.prepareToPlay (rate, blockSize);
-        render (processor, blockSize, blockSize);
-        return render (processor, 4096, blockSize, { { 0, noteOn (36) }, { 100, noteOn (38) } });
+        return playFromSilence (processor, rate, blockSize, { { 0, noteOn (36) }, { 100, noteOn (38) } }, 4096);
     };
 
     const auto drummer = play (1.0f);

@@ -58,17 +58,6 @@ protected:
     RumbelkantProcessor resting { noKitFolders }, running { noKitFolders };
     int blockSize = 512, numChannels = 2;
 };
-
-float peak (const Channels& output)
-{
-    float level = 0.0f;
-
-    for (const auto& channel : output)
-        for (const auto value : channel)
-            level = std::max (level, std::abs (value));
-
-    return level;
-}
 } // namespace
 
 // Hits, two seconds of silence (the room rests once the impulse has died away), a hit that wakes it

@@ -1,6 +1,6 @@
 #include "drums/SfzPreprocessor.h"
 
-#include "support/GeneratedKit.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

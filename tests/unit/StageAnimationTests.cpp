@@ -273,8 +273,7 @@ TEST (StageTimer, AnIdleStageRepaintsOnceAndThenNotAtAll)
 
     EXPECT_EQ (repaints.count, 1);
 
-    processor.engine.lastVelocity[49] = 100;
-    ++processor.engine.hitCount[49];
+    testsupport::countHit (processor.engine, 49, 100);
 
     for (int t = 0; t < 400; ++t)
         stage.timerCallback();
@@ -292,8 +291,7 @@ TEST (StageTimer, AnIdleStageRepaintsOnceAndThenNotAtAll)
 TEST (StageTimer, HitsPlayedBeforeTheStageExistedNeverAnimateIt)
 {
     RumbelkantProcessor processor { testsupport::noKitFolders };
-    processor.engine.lastVelocity[36] = 127;
-    ++processor.engine.hitCount[36];
+    testsupport::countHit (processor.engine, 36, 127);
 
     DrumStage stage { processor };
     stage.timerCallback();

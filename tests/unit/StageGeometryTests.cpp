@@ -3,21 +3,9 @@
 #include "editor/StageClicks.h"
 
 #include "support/ShownKits.h"
+#include "support/Texts.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
-
-// Every note a piece plays by default, zone or modifier.
-std::initializer_list<int> allPieceNotes()
-{
-    static const std::initializer_list<int> notes { 35, 36, 37, 38, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
-                                                    51, 52, 53, 55, 56, 57, 59, 88, 89, 90, 96 };
-    return notes;
-}
-} // namespace
 
 TEST (StageGeometry, LayerBoundsHoldEachPieceWithItsStandsAndSwing)
 {
@@ -100,8 +88,8 @@ TEST (StageGeometry, PiecesAreAvailableWhenTheKitMapsTheirDefaultNote)
 
 TEST (StageGeometry, TooltipsNameWhatAClickAndAModifierClickPlay)
 {
-    const auto full = testsupport::makeShownKit (allPieceNotes());
-    auto labelled = testsupport::makeShownKit (allPieceNotes());
+    const auto full = testsupport::makeShownKit (testsupport::allPieceNotes);
+    auto labelled = testsupport::makeShownKit (testsupport::allPieceNotes);
     labelled->noteLabels[36] = "Bassdrum";
     const auto withoutFloorTom = testsupport::makeShownKit ({ 36, 38, 41, 42 });
     const auto rideWithoutBell = testsupport::makeShownKit ({ 51 });
@@ -131,7 +119,7 @@ TEST (StageGeometry, TooltipsNameWhatAClickAndAModifierClickPlay)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (stageTooltipText (c.point, c.kit), utf8 (c.tooltip)) << c.point.toString();
+        EXPECT_EQ (stageTooltipText (c.point, c.kit), testsupport::utf8 (c.tooltip)) << c.point.toString();
 }
 
 TEST (StageGeometry, NoteTextsUseTheKitsLabelsAndMiddleCAsC3)
@@ -139,8 +127,8 @@ TEST (StageGeometry, NoteTextsUseTheKitsLabelsAndMiddleCAsC3)
     auto kit = testsupport::makeShownKit ({ 38, 60 });
     kit->noteLabels[60] = "Gong";
 
-    EXPECT_EQ (pieceTooltipText (38, nullptr), utf8 ("Snare \xc2\xb7 D1 (38)"));
-    EXPECT_EQ (pieceTooltipText (35, nullptr), utf8 ("Kick 2 \xc2\xb7 B0 (35)"));
-    EXPECT_EQ (pieceTooltipText (60, kit.get()), utf8 ("Gong \xc2\xb7 C3 (60)"));
-    EXPECT_EQ (pieceTooltipText (100, nullptr), utf8 (" \xc2\xb7 E6 (100)"));
+    EXPECT_EQ (pieceTooltipText (38, nullptr), testsupport::utf8 ("Snare \xc2\xb7 D1 (38)"));
+    EXPECT_EQ (pieceTooltipText (35, nullptr), testsupport::utf8 ("Kick 2 \xc2\xb7 B0 (35)"));
+    EXPECT_EQ (pieceTooltipText (60, kit.get()), testsupport::utf8 ("Gong \xc2\xb7 C3 (60)"));
+    EXPECT_EQ (pieceTooltipText (100, nullptr), testsupport::utf8 (" \xc2\xb7 E6 (100)"));
 }

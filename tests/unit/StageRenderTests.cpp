@@ -15,14 +15,6 @@
 
 namespace
 {
-constexpr int backgroundLayer = -1;
-
-juce::Image renderStageLayer (int layer, const juce::String& finish, float scale)
-{
-    return layer == backgroundLayer ? stageart::renderBackground (scale)
-                                    : stageart::renderPiece (layer, finish, "Tolva Studio", scale);
-}
-
 // Pieces whose look depends on the kit's finish: the toms, the floor tom, the kick and the snare.
 bool takesTheFinish (StagePiece piece)
 {
@@ -54,7 +46,7 @@ TEST_F (StageArtRender, EveryLayerGivesTheSamePictureOnEveryRender)
 {
     for (const auto& finish : stageart::finishes)
     {
-        for (int layer = backgroundLayer; layer < numStagePieces; ++layer)
+        for (int layer = stageart::backgroundLayer; layer < numStagePieces; ++layer)
         {
             // The background and the metal know no finish: one finish is enough for them.
             if (! takesTheFinish (layer) && finish != stageart::finishes[0])
@@ -63,8 +55,8 @@ TEST_F (StageArtRender, EveryLayerGivesTheSamePictureOnEveryRender)
             for (const auto scale : { 1.0f, 2.0f })
             {
                 SCOPED_TRACE (finish + " layer " + juce::String (layer) + " at " + juce::String (scale));
-                const auto first = renderStageLayer (layer, finish, scale);
-                const auto second = renderStageLayer (layer, finish, scale);
+                const auto first = stageart::renderLayer (layer, finish, "Tolva Studio", scale);
+                const auto second = stageart::renderLayer (layer, finish, "Tolva Studio", scale);
                 EXPECT_FALSE (isFullyTransparent (first));
                 EXPECT_TRUE (testsupport::sameImages (first, second));
             }
@@ -78,17 +70,17 @@ TEST_F (StageArtRender, PaintersLeaveTheGraphicsStateAsTheyFoundIt)
     // The wooden snare's finish is clipped to its shell; the chrome one is not.
     for (const auto* finish : { "red", "natural" })
     {
-        for (int layer = backgroundLayer; layer < numStagePieces; ++layer)
+        for (int layer = stageart::backgroundLayer; layer < numStagePieces; ++layer)
         {
             SCOPED_TRACE (juce::String (finish) + " layer " + juce::String (layer));
-            const auto bounds = layer == backgroundLayer ? stageart::stageBounds : pieceBounds (layer);
+            const auto bounds = layer == stageart::backgroundLayer ? stageart::stageBounds : pieceBounds (layer);
 
             const auto image = renderLayerPicture (bounds, 1.0f, [&] (juce::Graphics& g)
             {
                 const auto clipBefore = g.getClipBounds();
                 const auto scaleBefore = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-                if (layer == backgroundLayer)
+                if (layer == stageart::backgroundLayer)
                     paintBackgroundLayer (g);
                 else
                     paintPieceLayer (g, layer, finish, "Tolva Studio");
