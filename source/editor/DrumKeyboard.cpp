@@ -4,6 +4,7 @@
 #include "UiFont.h"
 
 #include "drums/DrumGroups.h"
+#include "processor/RumbelkantProcessor.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ void DrumKeyboard::configure()
     setOctaveForMiddleC (3);
     setScrollButtonsVisible (false);
     setWantsKeyboardFocus (false);
-    setMidiChannel (midiChannel);
+    setMidiChannel (RumbelkantProcessor::drumChannel);
     setColour (blackNoteColourId, juce::Colour (0xff030a18));
     setColour (keySeparatorLineColourId, outlineColour.withAlpha ((juce::uint8) 0x8c));
     setColour (textLabelColourId, surfaceColour);

@@ -15,7 +15,6 @@ class DrumKeyboard : public juce::MidiKeyboardComponent,
 public:
     static constexpr int lowestNote = 24;   // C0
     static constexpr int highestNote = 101; // F6
-    static constexpr int midiChannel = 10;
     // The width of the 46 white keys that fill the keyboard's 1068 units exactly.
     static constexpr float keyWidth = 1068.0f / 46.0f;
 

@@ -10,9 +10,8 @@ namespace
 const juce::String makerWebsite ("https://www.tolvasoft.de");
 const juce::String makerWebsiteHost ("www.tolvasoft.de");
 
-// A strip's name button plays its group as a firm hit on the drum channel.
-constexpr int drumChannel = 10;
-constexpr float auditionVelocity = 110.0f / 127.0f;
+// A strip's name button plays its group as a firm hit.
+constexpr int auditionVelocity = 110;
 
 // The knobs' arc runs from lower left over the top to lower right, with the gap at the bottom.
 constexpr float knobStartAngle = 3.9269908f;
@@ -236,8 +235,7 @@ void RumbelkantEditor::auditionGroup (int group)
     if (note < 0)
         return;
 
-    processorRef.keyboardState.noteOn (drumChannel, note, auditionVelocity);
-    processorRef.keyboardState.noteOff (drumChannel, note, 0.0f);
+    processorRef.triggerPad (note, auditionVelocity);
 }
 
 void RumbelkantEditor::viewButtonClicked (size_t button)
