@@ -128,11 +128,6 @@ void DrumKeyboard::drawBlackNote (int note, juce::Graphics& g, juce::Rectangle<f
     g.fillRect (x + 0.18f * w, y, 1.0f, juce::jmax (0.0f, 0.85f * h));
 }
 
-juce::String DrumKeyboard::getWhiteNoteText (int note)
-{
-    return note % 12 == 0 ? juce::MidiMessage::getMidiNoteName (note, true, true, 3) : juce::String();
-}
-
 juce::String DrumKeyboard::getTooltip()
 {
     const auto note = getNoteAndVelocityAtPosition (getMouseXYRelative().toFloat()).note;

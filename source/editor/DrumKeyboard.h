@@ -35,7 +35,6 @@ public:
                         juce::Colour lineColour, juce::Colour textColour) override;
     void drawBlackNote (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
                         juce::Colour noteFillColour) override;
-    juce::String getWhiteNoteText (int midiNoteNumber) override;
 
     // Names the key under the mouse.
     juce::String getTooltip() override;
