@@ -26,12 +26,6 @@ juce::String noteHead (int note)
 DrumKeyboard::DrumKeyboard (juce::MidiKeyboardState& keyboardState, Orientation keyboardOrientation)
     : juce::MidiKeyboardComponent (keyboardState, keyboardOrientation)
 {
-}
-
-DrumKeyboard::~DrumKeyboard() = default;
-
-void DrumKeyboard::configure()
-{
     setAvailableRange (lowestNote, highestNote);
     setOctaveForMiddleC (3);
     setScrollButtonsVisible (false);
@@ -41,13 +35,10 @@ void DrumKeyboard::configure()
     setColour (keySeparatorLineColourId, outlineColour.withAlpha ((juce::uint8) 0x8c));
     setColour (textLabelColourId, surfaceColour);
     setColour (shadowColourId, shadowColour.withAlpha ((juce::uint8) 0x59));
+    setKeyWidth (keyWidth);
 }
 
-void DrumKeyboard::fitKeyWidth()
-{
-    if (! juce::approximatelyEqual (getKeyWidth(), keyWidth))
-        setKeyWidth (keyWidth);
-}
+DrumKeyboard::~DrumKeyboard() = default;
 
 void DrumKeyboard::setKit (std::shared_ptr<const drums::Kit> newKit)
 {

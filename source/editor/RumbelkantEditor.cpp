@@ -40,7 +40,7 @@ RumbelkantEditor::RumbelkantEditor (RumbelkantProcessor& p)
         setUpStrip (group);
 
     setUpMasterColumn();
-    setUpKeyboard();
+    content.addAndMakeVisible (keyboard);
 
     // The controls were added before they could see the look-and-feel: give them its colours and fonts.
     content.sendLookAndFeelChange();
@@ -157,12 +157,6 @@ void RumbelkantEditor::setUpMasterColumn()
     configureKnob (masterKnobs[2], "volume", "Ausgangspegel");
 }
 
-void RumbelkantEditor::setUpKeyboard()
-{
-    keyboard.configure();
-    content.addAndMakeVisible (keyboard);
-}
-
 void RumbelkantEditor::configureKnob (Knob& knob, const juce::String& parameterId, const juce::String& tooltip)
 {
     auto& slider = knob.slider;
@@ -213,7 +207,6 @@ void RumbelkantEditor::resized()
 
     stage.setBounds (layout::stageBounds);
     keyboard.setBounds (layout::keyboardBounds);
-    keyboard.fitKeyWidth();
 }
 
 void RumbelkantEditor::auditionGroup (int group)
