@@ -48,7 +48,6 @@ RumbelkantEditor::RumbelkantEditor (RumbelkantProcessor& p)
     processorRef.kitChangeBroadcaster.addChangeListener (this);
 
     // Show the kit that is already loaded at once, without waiting for the next load to finish.
-    refreshKitMenu();
     changeListenerCallback (nullptr);
 
     setResizable (true, true);
