@@ -4,6 +4,7 @@
 #include "UiFont.h"
 
 #include "drums/DrumGroups.h"
+#include "processor/RumbelkantProcessor.h"
 
 namespace
 {
@@ -25,28 +26,19 @@ juce::String noteHead (int note)
 DrumKeyboard::DrumKeyboard (juce::MidiKeyboardState& keyboardState, Orientation keyboardOrientation)
     : juce::MidiKeyboardComponent (keyboardState, keyboardOrientation)
 {
-}
-
-DrumKeyboard::~DrumKeyboard() = default;
-
-void DrumKeyboard::configure()
-{
     setAvailableRange (lowestNote, highestNote);
     setOctaveForMiddleC (3);
     setScrollButtonsVisible (false);
     setWantsKeyboardFocus (false);
-    setMidiChannel (midiChannel);
+    setMidiChannel (RumbelkantProcessor::drumChannel);
     setColour (blackNoteColourId, juce::Colour (0xff030a18));
     setColour (keySeparatorLineColourId, outlineColour.withAlpha ((juce::uint8) 0x8c));
     setColour (textLabelColourId, surfaceColour);
     setColour (shadowColourId, shadowColour.withAlpha ((juce::uint8) 0x59));
+    setKeyWidth (keyWidth);
 }
 
-void DrumKeyboard::fitKeyWidth()
-{
-    if (! juce::approximatelyEqual (getKeyWidth(), keyWidth))
-        setKeyWidth (keyWidth);
-}
+DrumKeyboard::~DrumKeyboard() = default;
 
 void DrumKeyboard::setKit (std::shared_ptr<const drums::Kit> newKit)
 {
@@ -125,11 +117,6 @@ void DrumKeyboard::drawBlackNote (int note, juce::Graphics& g, juce::Rectangle<f
 
     g.setColour (brightTextColour.withAlpha ((juce::uint8) 0x1f));
     g.fillRect (x + 0.18f * w, y, 1.0f, juce::jmax (0.0f, 0.85f * h));
-}
-
-juce::String DrumKeyboard::getWhiteNoteText (int note)
-{
-    return note % 12 == 0 ? juce::MidiMessage::getMidiNoteName (note, true, true, 3) : juce::String();
 }
 
 juce::String DrumKeyboard::getTooltip()

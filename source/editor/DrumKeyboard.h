@@ -15,18 +15,13 @@ class DrumKeyboard : public juce::MidiKeyboardComponent,
 public:
     static constexpr int lowestNote = 24;   // C0
     static constexpr int highestNote = 101; // F6
-    static constexpr int midiChannel = 10;
     // The width of the 46 white keys that fill the keyboard's 1068 units exactly.
     static constexpr float keyWidth = 1068.0f / 46.0f;
 
+    // Range, middle C in octave 3, no scroll buttons, no keyboard focus, the drum channel, colours and
+    // the key width: the keyboard is laid out at its design size and scaled with the editor.
     DrumKeyboard (juce::MidiKeyboardState& keyboardState, Orientation keyboardOrientation);
     ~DrumKeyboard() override;
-
-    // Range, middle C in octave 3, no scroll buttons, no keyboard focus, the drum channel and colours.
-    void configure();
-
-    // Lets the white keys fill the width; lays the keys out again only when the width changes.
-    void fitKeyWidth();
 
     // The kit whose mapping is shown (null until one has loaded); repaints every key.
     void setKit (std::shared_ptr<const drums::Kit> newKit);
@@ -36,7 +31,6 @@ public:
                         juce::Colour lineColour, juce::Colour textColour) override;
     void drawBlackNote (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
                         juce::Colour noteFillColour) override;
-    juce::String getWhiteNoteText (int midiNoteNumber) override;
 
     // Names the key under the mouse.
     juce::String getTooltip() override;

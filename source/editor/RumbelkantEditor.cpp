@@ -10,9 +10,8 @@ namespace
 const juce::String makerWebsite ("https://www.tolvasoft.de");
 const juce::String makerWebsiteHost ("www.tolvasoft.de");
 
-// A strip's name button plays its group as a firm hit on the drum channel.
-constexpr int drumChannel = 10;
-constexpr float auditionVelocity = 110.0f / 127.0f;
+// A strip's name button plays its group as a firm hit.
+constexpr int auditionVelocity = 110;
 
 // The knobs' arc runs from lower left over the top to lower right, with the gap at the bottom.
 constexpr float knobStartAngle = 3.9269908f;
@@ -41,7 +40,7 @@ RumbelkantEditor::RumbelkantEditor (RumbelkantProcessor& p)
         setUpStrip (group);
 
     setUpMasterColumn();
-    setUpKeyboard();
+    content.addAndMakeVisible (keyboard);
 
     // The controls were added before they could see the look-and-feel: give them its colours and fonts.
     content.sendLookAndFeelChange();
@@ -49,7 +48,6 @@ RumbelkantEditor::RumbelkantEditor (RumbelkantProcessor& p)
     processorRef.kitChangeBroadcaster.addChangeListener (this);
 
     // Show the kit that is already loaded at once, without waiting for the next load to finish.
-    refreshKitMenu();
     changeListenerCallback (nullptr);
 
     setResizable (true, true);
@@ -158,12 +156,6 @@ void RumbelkantEditor::setUpMasterColumn()
     configureKnob (masterKnobs[2], "volume", "Ausgangspegel");
 }
 
-void RumbelkantEditor::setUpKeyboard()
-{
-    keyboard.configure();
-    content.addAndMakeVisible (keyboard);
-}
-
 void RumbelkantEditor::configureKnob (Knob& knob, const juce::String& parameterId, const juce::String& tooltip)
 {
     auto& slider = knob.slider;
@@ -171,7 +163,6 @@ void RumbelkantEditor::configureKnob (Knob& knob, const juce::String& parameterI
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 14);
     slider.setTooltip (tooltip);
     slider.setRotaryParameters (knobStartAngle, knobEndAngle, true);
-    slider.setColour (juce::Slider::textBoxTextColourId, paleBlueTextColour);
     content.addAndMakeVisible (slider);
 
     knob.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.parameters,
@@ -214,7 +205,6 @@ void RumbelkantEditor::resized()
 
     stage.setBounds (layout::stageBounds);
     keyboard.setBounds (layout::keyboardBounds);
-    keyboard.fitKeyWidth();
 }
 
 void RumbelkantEditor::auditionGroup (int group)
@@ -236,8 +226,7 @@ void RumbelkantEditor::auditionGroup (int group)
     if (note < 0)
         return;
 
-    processorRef.keyboardState.noteOn (drumChannel, note, auditionVelocity);
-    processorRef.keyboardState.noteOff (drumChannel, note, 0.0f);
+    processorRef.triggerPad (note, auditionVelocity);
 }
 
 void RumbelkantEditor::viewButtonClicked (size_t button)

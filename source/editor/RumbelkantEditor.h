@@ -57,7 +57,6 @@ private:
     void setUpViewButtons();
     void setUpStrip (int group);
     void setUpMasterColumn();
-    void setUpKeyboard();
 
     void refreshKitMenu();
     void kitMenuChanged();

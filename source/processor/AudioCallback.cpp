@@ -120,7 +120,6 @@ void RumbelkantProcessor::updateParameters() noexcept
 
 void RumbelkantProcessor::triggerPad (int note, int velocity)
 {
-    constexpr int drumChannel = 10;
     keyboardState.noteOn (drumChannel, note, (float) velocity / 127.0f);
     keyboardState.noteOff (drumChannel, note, 0.0f);
 }

@@ -52,7 +52,10 @@ public:
     std::shared_ptr<drums::Kit> getKit() const;
     drums::KitInfo getCurrentKitInfo() const;
 
-    // Plays a drum from the editor: a note-on and note-off on MIDI channel 10, merged into the next block.
+    // The General-MIDI drum channel, on which the editor plays its notes.
+    static constexpr int drumChannel = 10;
+
+    // Plays a drum from the editor: a note-on and note-off on the drum channel, merged into the next block.
     void triggerPad (int note, int velocity);
 
     // Builds the synthetic room impulse for the rate and loads it into the room convolution.

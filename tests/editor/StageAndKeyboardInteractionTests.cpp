@@ -85,7 +85,6 @@ class KeyboardOnDesktop : public ::testing::Test
 protected:
     KeyboardOnDesktop()
     {
-        keyboard.configure();
         keyboard.setKit (testsupport::makeShownKit ({ 36, 42 }));
         state.addListener (&played);
     }
@@ -106,8 +105,6 @@ protected:
 
 TEST_F (KeyboardOnDesktop, TooltipsNameTheKeyUnderThePointer)
 {
-    keyboard.fitKeyWidth();
-
     const struct
     {
         juce::Point<float> point;
@@ -129,8 +126,6 @@ TEST_F (KeyboardOnDesktop, TooltipsNameTheKeyUnderThePointer)
 
 TEST_F (KeyboardOnDesktop, HoveredKeysLightUpInTheAccentColour)
 {
-    keyboard.fitKeyWidth();
-
     window.move (lowerPart (38));
     EXPECT_TRUE (closeColours (pixelAt (keyboard, lowerPart (38)),
                                juce::Colour (0xffaab4c4).overlaidWith (accentColour.withAlpha ((juce::uint8) 0x59))));
@@ -143,8 +138,6 @@ TEST_F (KeyboardOnDesktop, HoveredKeysLightUpInTheAccentColour)
 
 TEST_F (KeyboardOnDesktop, AKeyPlaysOnTheDrumChannelUntilReleased)
 {
-    keyboard.fitKeyWidth();
-
     window.press (lowerPart (36), leftButton);
     window.release (lowerPart (36));
 

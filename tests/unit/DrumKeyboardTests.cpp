@@ -31,9 +31,7 @@ class KeyboardPicture : public ::testing::Test
 protected:
     KeyboardPicture()
     {
-        keyboard.configure();
         keyboard.setBounds (0, 0, 1068, 132);
-        keyboard.fitKeyWidth();
     }
 
     juce::Image render() { return keyboard.createComponentSnapshot (keyboard.getLocalBounds()); }
