@@ -1,20 +1,17 @@
 #include "StageClicks.h"
 
+#include "NoteNames.h"
+
 #include "drums/DrumGroups.h"
 
 const juce::String altKeyLabel { "Alt" };
 
 namespace
 {
-bool kitMaps (const drums::Kit& kit, int note) noexcept
-{
-    return note >= 0 && note <= 127 && kit.mappedNotes[(size_t) note];
-}
-
 // The candidate if the kit can play it, else the piece's default note.
 int mappedOr (int candidate, StagePiece piece, const drums::Kit* kit) noexcept
 {
-    return kit == nullptr || kitMaps (*kit, candidate) ? candidate : defaultNoteForPiece (piece);
+    return kit == nullptr || kit->mapsNote (candidate) ? candidate : defaultNoteForPiece (piece);
 }
 
 float zoneRadius (juce::Point<float> position, StagePiece piece) noexcept
@@ -58,7 +55,7 @@ int modifierClickNote (StagePiece piece)
 
 bool isPieceAvailable (StagePiece piece, const drums::Kit* kit) noexcept
 {
-    return kit == nullptr || kitMaps (*kit, defaultNoteForPiece (piece));
+    return kit == nullptr || kit->mapsNote (defaultNoteForPiece (piece));
 }
 
 int noteAtPosition (juce::Point<float> position, bool modifier, const drums::Kit* kit)
@@ -85,8 +82,7 @@ int velocityAtPosition (juce::Point<float> position)
 juce::String pieceTooltipText (int note, const drums::Kit* kit)
 {
     const auto name = kit != nullptr ? kit->getNoteName (note) : juce::String (drums::gmDrumName (note));
-    return name + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
-           + juce::MidiMessage::getMidiNoteName (note, true, true, 3) + " (" + juce::String (note) + ")";
+    return name + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + noteNameWithNumber (note);
 }
 
 juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* kit)
