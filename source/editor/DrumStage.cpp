@@ -60,7 +60,7 @@ void DrumStage::mouseMove (const juce::MouseEvent& event)
         repaint();
     }
 
-    setTooltip (stageTooltipText (event.position, kit.get()));
+    setTooltip (stageTooltipText (piece, event.position, kit.get()));
 }
 
 void DrumStage::mouseExit (const juce::MouseEvent&)
@@ -74,12 +74,13 @@ void DrumStage::mouseExit (const juce::MouseEvent&)
 void DrumStage::mouseDown (const juce::MouseEvent& event)
 {
     const auto modifier = event.mods.isAltDown() || event.mods.isRightButtonDown();
-    const auto note = noteAtPosition (event.position, modifier, kit.get());
+    const auto piece = pieceAtPosition (event.position);
+    const auto note = noteOnPiece (piece, event.position, modifier, kit.get());
 
     if (note < 0)
         return;
 
-    processorRef.triggerPad (note, velocityAtPosition (event.position));
+    processorRef.triggerPad (note, velocityOnPiece (piece, event.position));
 }
 
 void DrumStage::timerCallback()

@@ -58,10 +58,8 @@ bool isPieceAvailable (StagePiece piece, const drums::Kit* kit) noexcept
     return kit == nullptr || kit->mapsNote (defaultNoteForPiece (piece));
 }
 
-int noteAtPosition (juce::Point<float> position, bool modifier, const drums::Kit* kit)
+int noteOnPiece (StagePiece piece, juce::Point<float> position, bool modifier, const drums::Kit* kit)
 {
-    const auto piece = pieceAtPosition (position);
-
     if (piece < 0 || ! isPieceAvailable (piece, kit))
         return -1;
 
@@ -72,11 +70,21 @@ int noteAtPosition (juce::Point<float> position, bool modifier, const drums::Kit
     return mappedOr (modifier ? modifierClickNote (piece) : plainClickNote (position, piece), piece, kit);
 }
 
-int velocityAtPosition (juce::Point<float> position)
+int noteAtPosition (juce::Point<float> position, bool modifier, const drums::Kit* kit)
 {
-    const auto bounds = pieceOutline (pieceAtPosition (position)).getBounds();
+    return noteOnPiece (pieceAtPosition (position), position, modifier, kit);
+}
+
+int velocityOnPiece (StagePiece piece, juce::Point<float> position)
+{
+    const auto bounds = pieceOutline (piece).getBounds();
     const auto rel = juce::jlimit (0.0f, 1.0f, (position.y - bounds.getY()) / juce::jmax (bounds.getHeight(), 1.0f));
     return juce::jlimit (40, 127, juce::roundToInt (72.0f + 55.0f * (1.0f - rel)));
+}
+
+int velocityAtPosition (juce::Point<float> position)
+{
+    return velocityOnPiece (pieceAtPosition (position), position);
 }
 
 juce::String pieceTooltipText (int note, const drums::Kit* kit)
@@ -85,10 +93,8 @@ juce::String pieceTooltipText (int note, const drums::Kit* kit)
     return name + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + noteNameWithNumber (note);
 }
 
-juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* kit)
+juce::String stageTooltipText (StagePiece piece, juce::Point<float> position, const drums::Kit* kit)
 {
-    const auto piece = pieceAtPosition (position);
-
     if (piece < 0)
         return {};
 
@@ -96,8 +102,8 @@ juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* ki
         return juce::String (pieceName (piece))
                + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x93 in diesem Kit nicht vorhanden"));
 
-    const auto plain = noteAtPosition (position, false, kit);
-    const auto alternative = noteAtPosition (position, true, kit);
+    const auto plain = noteOnPiece (piece, position, false, kit);
+    const auto alternative = noteOnPiece (piece, position, true, kit);
     auto text = pieceTooltipText (plain, kit);
 
     if (alternative != plain && alternative != -1)
@@ -105,4 +111,9 @@ juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* ki
              << pieceTooltipText (alternative, kit);
 
     return text;
+}
+
+juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* kit)
+{
+    return stageTooltipText (pieceAtPosition (position), position, kit);
 }
