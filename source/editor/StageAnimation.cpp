@@ -175,7 +175,7 @@ juce::AffineTransform StageAnimation::pieceTransform (StagePiece piece) const no
         return juce::AffineTransform::scale (1.0f + a.flash * 0.006f, 1.0f - a.flash * 0.022f, d->cx, d->cy + d->depth);
 
     if (piece == 8)
-        return juce::AffineTransform::scale (1.0f + a.flash * 0.012f, 1.0f + a.flash * 0.012f, 534.0f, 390.0f);
+        return juce::AffineTransform::scale (1.0f + a.flash * 0.012f, 1.0f + a.flash * 0.012f, kickCentre.x, 390.0f);
 
     return {};
 }

@@ -30,9 +30,10 @@ void fillDrumFlash (juce::Graphics& g, const DrumGeometry& d, float flash)
 void fillKickFlash (juce::Graphics& g, float flash)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (flash * 0.28f), kickCentre.x, kickCentre.y,
-                                             juce::Colours::white.withAlpha (0.0f), kickCentre.x + 92.0f, kickCentre.y,
+                                             juce::Colours::white.withAlpha (0.0f), kickCentre.x + kickHoopRadius, kickCentre.y,
                                              true));
-    g.fillEllipse (kickCentre.x - 92.0f, kickCentre.y - 92.0f, 184.0f, 184.0f);
+    g.fillEllipse (kickCentre.x - kickHoopRadius, kickCentre.y - kickHoopRadius,
+                   2.0f * kickHoopRadius, 2.0f * kickHoopRadius);
 }
 } // namespace
 

@@ -27,9 +27,10 @@ struct DrumGeometry
 constexpr float stageWidth = 1068.0f;
 constexpr float stageHeight = 400.0f;
 
-// The kick's front head: a circle.
+// The kick's front head: a circle, clickable a little beyond its hoop's outer edge.
 const juce::Point<float> kickCentre { 534.0f, 298.0f };
 constexpr float kickRadius = 94.0f;
+constexpr float kickHoopRadius = 92.0f;
 
 // The cowbell's body and the hi-hat's pedal.
 const juce::Rectangle<float> cowbellRect { 438.0f, 182.0f, 26.0f, 34.0f };
