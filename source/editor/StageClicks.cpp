@@ -79,6 +79,7 @@ int velocityOnPiece (StagePiece piece, juce::Point<float> position)
 {
     const auto bounds = pieceOutline (piece).getBounds();
     const auto rel = juce::jlimit (0.0f, 1.0f, (position.y - bounds.getY()) / juce::jmax (bounds.getHeight(), 1.0f));
+    // On a finite point this is 72..127; the limits keep a point that is no number (NaN) a valid velocity.
     return juce::jlimit (40, 127, juce::roundToInt (72.0f + 55.0f * (1.0f - rel)));
 }
 

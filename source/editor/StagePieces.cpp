@@ -122,7 +122,7 @@ juce::Rectangle<float> cymbalBounds (StagePiece piece, const CymbalGeometry& c) 
     const auto top = c.cy - c.ry - marginAbove;
     const auto right = c.cx + c.r + 8.0f;
     const auto bottom = c.cy + c.ry + std::abs (std::sin (radians (c.tilt))) * c.r + 10.0f;
-    return { left, top, juce::jmax (0.0f, right - left), juce::jmax (0.0f, bottom - top) };
+    return { left, top, right - left, bottom - top };
 }
 
 juce::Rectangle<float> drumBounds (StagePiece piece, const DrumGeometry& d) noexcept
@@ -134,7 +134,7 @@ juce::Rectangle<float> drumBounds (StagePiece piece, const DrumGeometry& d) noex
 
     // The floor tom's legs reach down to the floor line.
     if (piece == 5)
-        return { x, juce::jmin (stageHeight, top), width, juce::jmax (0.0f, stageHeight - top) };
+        return { x, top, width, stageHeight - top };
 
     return { x, top, width, 2.0f * d.ry + d.depth + 16.0f };
 }
