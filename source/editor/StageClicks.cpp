@@ -4,10 +4,11 @@
 
 #include "drums/DrumGroups.h"
 
-const juce::String altKeyLabel { "Alt" };
-
 namespace
 {
+// The modifier's name in tooltips; the right mouse button works the same.
+const juce::String altKeyLabel { "Alt" };
+
 // The candidate if the kit can play it, else the piece's default note.
 int mappedOr (int candidate, StagePiece piece, const drums::Kit* kit) noexcept
 {

@@ -9,9 +9,6 @@
 // The forms taking a piece take the one pieceAtPosition found for the point, so that a mouse event
 // hit-tests the outlines once.
 
-// The modifier's name in tooltips ("Alt"); the right mouse button works the same.
-extern const juce::String altKeyLabel;
-
 // Whether a click on the piece can play: no kit, or the kit maps the piece's default note.
 bool isPieceAvailable (StagePiece piece, const drums::Kit* kit) noexcept;
 
