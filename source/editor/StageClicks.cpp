@@ -28,10 +28,10 @@ int plainClickNote (juce::Point<float> position, StagePiece piece)
 {
     switch (piece)
     {
-        case 1:  return zoneRadius (position, piece) < 0.26f ? 53 : 51;                            // bell
-        case 10: return zoneRadius (position, piece) > 0.8f && position.y < 296.0f ? 40 : 38;      // rim, not shell
-        case 12: return zoneRadius (position, piece) > 0.72f ? 46 : 42;                            // edge: open
-        default: return defaultNoteForPiece (piece);
+        case 1:               return zoneRadius (position, piece) < 0.26f ? 53 : 51;                       // bell
+        case 10:              return zoneRadius (position, piece) > 0.8f && position.y < 296.0f ? 40 : 38; // rim, not shell
+        case upperHiHatPiece: return zoneRadius (position, piece) > 0.72f ? 46 : 42;                       // edge: open
+        default:              return defaultNoteForPiece (piece);
     }
 }
 
@@ -46,9 +46,9 @@ int modifierClickNote (StagePiece piece)
         case 5:  return 41;
         case 6:  return 45;
         case 7:  return 50;
-        case 8:  return 35;
+        case kickPiece: return 35;
         case 10: return 37;
-        case 12: return 88;
+        case upperHiHatPiece: return 88;
         default: return defaultNoteForPiece (piece);
     }
 }
@@ -65,7 +65,7 @@ int noteOnPiece (StagePiece piece, juce::Point<float> position, bool modifier, c
         return -1;
 
     // The pedal plays the pedal hi-hat whatever the modifier.
-    if (piece == 12 && hiHatPedalRect.contains (position))
+    if (piece == upperHiHatPiece && hiHatPedalRect.contains (position))
         return mappedOr (44, piece, kit);
 
     return mappedOr (modifier ? modifierClickNote (piece) : plainClickNote (position, piece), piece, kit);

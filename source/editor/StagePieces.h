@@ -10,6 +10,12 @@ using StagePiece = int;
 
 constexpr int numStagePieces = 13;
 
+// The pieces other code singles out by name.
+constexpr StagePiece kickPiece = 8;
+constexpr StagePiece cowbellPiece = 9;
+constexpr StagePiece lowerHiHatPiece = 11;
+constexpr StagePiece upperHiHatPiece = 12;
+
 // A cymbal seen at an angle: centre, horizontal and vertical radius, tilt in degrees (clockwise).
 struct CymbalGeometry
 {
