@@ -77,6 +77,9 @@ public:
     // The kit's own label for the note, else its General-MIDI name; "" outside 0..127.
     juce::String getNoteName (int note) const;
 
+    // Whether a region plays the note; false outside 0..127.
+    bool mapsNote (int note) const noexcept { return note >= 0 && note <= 127 && mappedNotes[(size_t) note]; }
+
     KitInfo info;
     std::vector<std::unique_ptr<SampleBuffer>> samples;
     std::vector<Region> regions;

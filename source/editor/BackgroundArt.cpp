@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr float stageWidth = 1068.0f;
-constexpr float stageHeight = 400.0f;
 constexpr float floorY = 236.0f;  // where the wall meets the floor
 constexpr float slatBottom = 218.0f;
 

@@ -168,7 +168,7 @@ void drawCymbalNut (juce::Graphics& g, juce::Point<float> centre)
 
 void drawLowerHiHat (juce::Graphics& g, int seed)
 {
-    auto lower = *cymbalGeometry (11);
+    auto lower = *cymbalGeometry (lowerHiHatPiece);
     lower.cy += 6.0f;
     drawCymbal (g, lower, CymbalStyle::hiHat, seed, true);
 }
@@ -176,7 +176,7 @@ void drawLowerHiHat (juce::Graphics& g, int seed)
 void drawUpperHiHat (juce::Graphics& g, int seed)
 {
     drawChromeRod (g, { 878.0f, 150.0f }, { 878.0f, 212.0f }, 2.6f);
-    drawCymbal (g, *cymbalGeometry (12), CymbalStyle::hiHat, seed, false);
+    drawCymbal (g, *cymbalGeometry (upperHiHatPiece), CymbalStyle::hiHat, seed, false);
     drawChromeClamp (g, { 871.0f, 194.0f, 14.0f, 8.0f }, 2.0f);
     g.setColour (feltColour);
     g.fillRoundedRectangle (873.5f, 202.0f, 9.0f, 3.5f, 1.5f);

@@ -1,5 +1,6 @@
 #include "DrumKeyboard.h"
 
+#include "NoteNames.h"
 #include "Palette.h"
 #include "UiFont.h"
 
@@ -11,16 +12,6 @@ namespace
 const juce::Colour mappedWhite { 0xfff4f8ff };
 const juce::Colour unmappedWhite { 0xffaab4c4 };
 const juce::Colour unmappedBlack { 0xff3b4658 };
-
-bool kitMaps (const drums::Kit& kit, int note) noexcept
-{
-    return note >= 0 && note <= 127 && kit.mappedNotes[(size_t) note];
-}
-
-juce::String noteHead (int note)
-{
-    return juce::MidiMessage::getMidiNoteName (note, true, true, 3) + " (" + juce::String (note) + ")";
-}
 } // namespace
 
 DrumKeyboard::DrumKeyboard (juce::MidiKeyboardState& keyboardState, Orientation keyboardOrientation)
@@ -48,7 +39,7 @@ void DrumKeyboard::setKit (std::shared_ptr<const drums::Kit> newKit)
 
 bool DrumKeyboard::isDrawnMapped (int note) const noexcept
 {
-    return kit == nullptr || kitMaps (*kit, note);
+    return kit == nullptr || kit->mapsNote (note);
 }
 
 void DrumKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
@@ -130,13 +121,13 @@ juce::String keyTooltipText (int note, const drums::Kit* kit)
     if (note < 0)
         return {};
 
-    if (kit != nullptr && kitMaps (*kit, note))
-        return noteHead (note) + ": " + kit->getNoteName (note) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 Kanal "))
+    if (kit != nullptr && kit->mapsNote (note))
+        return noteNameWithNumber (note) + ": " + kit->getNoteName (note) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 Kanal "))
                + drums::drumGroupNames[(size_t) drums::drumGroupForNote (note)];
 
     if (const juce::String drumName (drums::gmDrumName (note)); drumName.isNotEmpty())
-        return noteHead (note) + ": " + drumName
+        return noteNameWithNumber (note) + ": " + drumName
                + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x93 in diesem Kit nicht belegt"));
 
-    return noteHead (note) + ": nicht belegt";
+    return noteNameWithNumber (note) + ": nicht belegt";
 }

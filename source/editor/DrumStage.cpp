@@ -60,7 +60,7 @@ void DrumStage::mouseMove (const juce::MouseEvent& event)
         repaint();
     }
 
-    setTooltip (stageTooltipText (event.position, kit.get()));
+    setTooltip (stageTooltipText (piece, event.position, kit.get()));
 }
 
 void DrumStage::mouseExit (const juce::MouseEvent&)
@@ -74,12 +74,13 @@ void DrumStage::mouseExit (const juce::MouseEvent&)
 void DrumStage::mouseDown (const juce::MouseEvent& event)
 {
     const auto modifier = event.mods.isAltDown() || event.mods.isRightButtonDown();
-    const auto note = noteAtPosition (event.position, modifier, kit.get());
+    const auto piece = pieceAtPosition (event.position);
+    const auto note = noteOnPiece (piece, event.position, modifier, kit.get());
 
     if (note < 0)
         return;
 
-    processorRef.triggerPad (note, velocityAtPosition (event.position));
+    processorRef.triggerPad (note, velocityOnPiece (piece, event.position));
 }
 
 void DrumStage::timerCallback()
@@ -124,6 +125,8 @@ juce::AffineTransform DrumStage::layerTransform (const StageLayer& layer) const 
 //==============================================================================
 void DrumStage::paint (juce::Graphics& g)
 {
+    // After the first render, renderScale is not above 0 only when the scales gave no number (NaN); the
+    // next paint tries again.
     if (layersDirty || ! (renderScale > 0.0f))
         renderLayers();
 
@@ -152,7 +155,8 @@ void DrumStage::paint (juce::Graphics& g)
     paintStageFrame (g, w, h);
 }
 
-// A piece the kit lacks stays visible as a faint ghost, without flash.
+// A piece the kit lacks stays visible as a faint ghost, without flash. The lower hi-hat cymbal never
+// flashes: no note animates its own record, so its flash stays 0.
 void DrumStage::paintPieces (juce::Graphics& g)
 {
     for (StagePiece piece = 0; piece < numStagePieces; ++piece)
@@ -170,7 +174,7 @@ void DrumStage::paintPieces (juce::Graphics& g)
 
         const auto flash = animation[piece].flash;
 
-        if (piece != 11 && available && flash > 0.01f)
+        if (available && flash > 0.01f)
             paintFlashOverlay (g, piece, flash, transform);
     }
 }

@@ -1,7 +1,24 @@
 #include "HardwareArt.h"
 
+#include <array>
+
 namespace
 {
+// The polished-metal gradient's colours, from one edge of a part (0) to the other (1).
+struct ChromeStop
+{
+    double position;
+    juce::uint32 argb;
+};
+
+constexpr std::array<ChromeStop, 7> chromeStops { { { 0.0, 0xff2e3238 },
+                                                    { 0.18, 0xff8c939b },
+                                                    { 0.34, 0xfff4f6f8 },
+                                                    { 0.44, 0xffffffff },
+                                                    { 0.58, 0xff9aa2aa },
+                                                    { 0.78, 0xff545a61 },
+                                                    { 1.0, 0xff272b30 } } };
+
 const juce::Colour rubberColour { 0xff141414 };
 } // namespace
 

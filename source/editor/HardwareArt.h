@@ -2,23 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
-
 // The chrome of the drawn kit: stands, rods, clamps, lugs and hoops all share one polished-metal
 // gradient, laid across the part's width, so the hardware reads as one set.
-struct ChromeStop
-{
-    double position;
-    juce::uint32 argb;
-};
-
-constexpr std::array<ChromeStop, 7> chromeStops { { { 0.0, 0xff2e3238 },
-                                                    { 0.18, 0xff8c939b },
-                                                    { 0.34, 0xfff4f6f8 },
-                                                    { 0.44, 0xffffffff },
-                                                    { 0.58, 0xff9aa2aa },
-                                                    { 0.78, 0xff545a61 },
-                                                    { 1.0, 0xff272b30 } } };
 
 // The chrome gradient running from one edge of a part (p1) to the other (p2).
 juce::ColourGradient chromeGradient (juce::Point<float> p1, juce::Point<float> p2);

@@ -5,7 +5,7 @@ int listedAuditionNote (const drums::Kit& kit, int group) noexcept
     static constexpr int auditionNotes[] { 36, 38, 42, 48, 47, 43, 49, 51, 56, 39, 54, 31 };
 
     for (const auto note : auditionNotes)
-        if (kit.mappedNotes.test ((size_t) note) && drums::drumGroupForNote (note) == group)
+        if (kit.mapsNote (note) && drums::drumGroupForNote (note) == group)
             return note;
 
     return -1;
@@ -14,7 +14,7 @@ int listedAuditionNote (const drums::Kit& kit, int group) noexcept
 int lowestMappedNote (const drums::Kit& kit, int group) noexcept
 {
     for (int note = 0; note < 128; ++note)
-        if (kit.mappedNotes.test ((size_t) note) && drums::drumGroupForNote (note) == group)
+        if (kit.mapsNote (note) && drums::drumGroupForNote (note) == group)
             return note;
 
     return -1;
@@ -31,7 +31,7 @@ std::array<bool, drums::numDrumGroups> playedGroups (const drums::Kit* kit) noex
     }
 
     for (int note = 0; note < 128; ++note)
-        if (kit->mappedNotes.test ((size_t) note))
+        if (kit->mapsNote (note))
             played[(size_t) drums::drumGroupForNote (note)] = true;
 
     return played;

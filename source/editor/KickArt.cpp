@@ -3,24 +3,22 @@
 #include "HardwareArt.h"
 #include "Palette.h"
 #include "ShellArt.h"
+#include "StagePieces.h"
 #include "UiFont.h"
 
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 
-// The front head's centre; the shell is seen as a circle a little higher up, behind it.
-constexpr float headX = 534.0f;
-constexpr float headY = 298.0f;
-
+// The front head is centred on kickCentre; the shell is seen as a circle a little higher up, behind it.
 const juce::Rectangle<float> shellCircle { 445.22f, 187.22f, 177.56f, 177.56f };
-const juce::Rectangle<float> hoopOuter { 442.0f, 206.0f, 184.0f, 184.0f };
+const auto hoopOuter = juce::Rectangle<float> (2.0f * kickHoopRadius, 2.0f * kickHoopRadius).withCentre (kickCentre);
 const juce::Rectangle<float> headArea { 452.0f, 216.0f, 164.0f, 164.0f };
 
 // The point at distance d from the head's centre, at arc angle theta (0 at 12 o'clock, clockwise).
 juce::Point<float> onHead (float theta, float d)
 {
-    return { headX + d * std::sin (theta), headY - d * std::cos (theta) };
+    return { kickCentre.x + d * std::sin (theta), kickCentre.y - d * std::cos (theta) };
 }
 
 void drawShell (juce::Graphics& g, const ShellFinish& finish, int seed)
@@ -28,7 +26,7 @@ void drawShell (juce::Graphics& g, const ShellFinish& finish, int seed)
     juce::Path shell;
     shell.addEllipse (shellCircle);
     shell.addRectangle (442.0f, 276.0f, 184.0f, 22.0f);
-    drawShellFinish (g, shell, headX, 92.0f, finish, seed);
+    drawShellFinish (g, shell, kickCentre.x, kickHoopRadius, finish, seed);
 
     g.setColour (juce::Colours::black.withAlpha (0.25f));
     g.drawEllipse (shellCircle, 1.0f);
@@ -39,8 +37,8 @@ void drawSpurs (juce::Graphics& g)
 {
     for (const auto side : { -1.0f, 1.0f })
     {
-        const juce::Point<float> top (headX + 79.12f * side, 331.12f);
-        const juce::Point<float> foot (headX + 130.64f * side, 397.0f);
+        const juce::Point<float> top (kickCentre.x + 79.12f * side, 331.12f);
+        const juce::Point<float> foot (kickCentre.x + 130.64f * side, 397.0f);
 
         drawChromeRod (g, top, foot, 4.2f);
         g.setColour (juce::Colour (0xff121212));
@@ -55,7 +53,7 @@ void drawHoop (juce::Graphics& g, const ShellFinish& finish, int seed)
     hoop.addEllipse (hoopOuter);
     hoop.addEllipse (headArea);
     hoop.setUsingNonZeroWinding (false);
-    drawShellFinish (g, hoop, headX, 92.0f, finish, seed + 3);
+    drawShellFinish (g, hoop, kickCentre.x, kickHoopRadius, finish, seed + 3);
 
     g.setColour (juce::Colour (0xcce9e3d2));
     g.drawEllipse (447.0f, 211.0f, 174.0f, 174.0f, 1.6f);

@@ -39,14 +39,14 @@ void paintPieceLayer (juce::Graphics& g, StagePiece piece, const juce::String& f
         case 5:
         case 6:
         case 7:  drawDrumShell (g, *drumGeometry (piece), finish, false, seed); break;
-        case 8:  drawKick (g, finish, kitName, seed); break;
-        case 9:  drawCowbell (g); break;
+        case kickPiece:       drawKick (g, finish, kitName, seed); break;
+        case cowbellPiece:    drawCowbell (g); break;
         case 10:
             drawSnareBasket (g);
             drawDrumShell (g, *drumGeometry (piece), finish, true, seed);
             break;
-        case 11: drawLowerHiHat (g, seed); break;
-        case 12: drawUpperHiHat (g, seed); break;
+        case lowerHiHatPiece: drawLowerHiHat (g, seed); break;
+        case upperHiHatPiece: drawUpperHiHat (g, seed); break;
         default: break;
     }
 }

@@ -131,6 +131,118 @@ void drawSnareStrainer (juce::Graphics& g, float cx, float cy, float rx, float d
     g.setColour (juce::Colour (0xff1b1b1b));
     g.fillRoundedRectangle (hx + 2.0f, hy + 3.0f, 3.0f, 9.0f, 1.0f);
 }
+
+// Tension rods and chrome lugs around the front half of the shell.
+void drawLugs (juce::Graphics& g, float centreX, float topY, float radiusX, float radiusY, float depth, int count,
+               bool separate)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto theta = ((float) i + 0.5f) * pi / (float) count;
+        const auto x = centreX + radiusX * std::cos (theta);
+        const auto y0 = topY + radiusY * std::sin (theta);
+        const auto y1 = y0 + depth;
+        const auto w = 6.0f * std::sin (theta) + 2.0f;
+
+        if (separate)
+        {
+            const auto lh = 0.18f * depth;
+            drawRodWithLug (g, x, w, y0, y0 + 0.3f * depth, y0 + 0.12f * depth, lh);
+            drawRodWithLug (g, x, w, y1 - 0.3f * depth, y1, y1 - 0.3f * depth, lh);
+        }
+        else
+        {
+            const auto lh = juce::jmin (0.42f * depth, 26.0f);
+            drawRodWithLug (g, x, w, y0, y1, y0 + (depth - lh) / 2.0f, lh);
+        }
+    }
+}
+
+// The coated top head with its texture from the seed; the snare's shows where the stick lands.
+void drawBatterHead (juce::Graphics& g, float centreX, float centreY, float radiusX, float radiusY, int seed,
+                     bool isSnare)
+{
+    const auto cx = centreX;
+    const auto cy = centreY;
+    const auto rx = radiusX;
+    const auto ry = radiusY;
+    const juce::Rectangle<float> head (cx - rx, cy - ry, 2.0f * rx, 2.0f * ry);
+
+    juce::ColourGradient coating (juce::Colour (0xfffdfbf4), { cx - 0.3f * rx, cy - 0.4f * ry },
+                                  juce::Colour (0xffc9c1b0), { cx + rx, cy + ry }, true);
+    coating.addColour (0.55, juce::Colour (0xffece6d8));
+    g.setGradientFill (coating);
+    g.fillEllipse (head);
+
+    const juce::Graphics::ScopedSaveState state (g);
+    juce::Path outline;
+    outline.addEllipse (head);
+    g.reduceClipRegion (outline);
+
+    juce::Random random (seed);
+    const auto count = (int) (rx * ry * 0.6f);
+    const juce::Colour speck (0xff6d6455);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto a = random.nextFloat() * 2.0f * pi;
+        const auto d = std::sqrt (random.nextFloat());
+        const auto alpha = random.nextFloat() * 0.07f + 0.05f;
+        g.setColour (speck.withAlpha (alpha));
+        g.fillRect (cx + rx * d * std::cos (a), cy + ry * d * std::sin (a), 0.8f, 0.8f);
+    }
+
+    if (isSnare)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x30574b38), { cx + 0.05f * rx, cy + 0.1f * ry },
+                                                 juce::Colour (0x00574b38), { cx + 0.45f * rx, cy + 0.1f * ry },
+                                                 true));
+        g.fillEllipse (cx - 0.5f * rx, cy - 0.45f * ry, rx, ry);
+    }
+
+    g.setColour (black (0x21));
+    g.drawEllipse (cx - rx + 2.5f, cy - ry + 1.5f, 2.0f * rx - 5.0f, 2.0f * ry - 3.0f, 2.2f);
+}
+
+// The chrome hoop along the front of the bottom rim, and the one around the top head.
+void drawBottomHoop (juce::Graphics& g, float centreX, float bottomY, float radiusX, float radiusY, float thickness)
+{
+    juce::Path arc;
+    addFrontArc (arc, centreX, bottomY, radiusX, radiusY, true);
+
+    juce::Path hoop;
+    juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt)
+        .createStrokedPath (hoop, arc);
+
+    juce::ColourGradient chrome (juce::Colour (0xffe7eaed), { centreX, bottomY },
+                                 juce::Colour (0xff3d4247), { centreX, bottomY + radiusY + thickness }, false);
+    chrome.addColour (0.5, juce::Colour (0xff9aa1a8));
+    g.setGradientFill (chrome);
+    g.fillPath (hoop);
+}
+
+void drawTopHoop (juce::Graphics& g, float centreX, float centreY, float radiusX, float radiusY, float thickness)
+{
+    juce::Path ellipse;
+    ellipse.addEllipse (centreX - radiusX, centreY - radiusY, 2.0f * radiusX, 2.0f * radiusY);
+
+    juce::Path hoop;
+    juce::PathStrokeType (thickness).createStrokedPath (hoop, ellipse);
+
+    juce::ColourGradient chrome (juce::Colour (0xff4b5056), { centreX, centreY - radiusY - thickness },
+                                 juce::Colour (0xffd9dde1), { centreX, centreY + radiusY + thickness }, false);
+    chrome.addColour (0.3, juce::Colour (0xff9da3a9));
+    chrome.addColour (0.55, juce::Colour (0xff6c7278));
+    chrome.addColour (0.8, juce::Colour (0xffffffff));
+    chrome.addColour (0.9, juce::Colour (0xff8f969d));
+    g.setGradientFill (chrome);
+    g.fillPath (hoop);
+
+    juce::Path highlight;
+    highlight.addCentredArc (centreX, centreY, radiusX, radiusY, 0.0f, 0.62f * pi, 0.86f * pi, true);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
+    g.strokePath (highlight, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
 } // namespace
 
 void drawDrumShell (juce::Graphics& g, const DrumGeometry& geometry, const ShellFinish& finish, bool isSnare, int seed)
@@ -202,113 +314,4 @@ int lugCount (float depth, bool isSnare) noexcept
 bool hasSeparateLugs (float depth) noexcept
 {
     return depth > 80.0f;
-}
-
-void drawLugs (juce::Graphics& g, float centreX, float topY, float radiusX, float radiusY, float depth, int count,
-               bool separate)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        const auto theta = ((float) i + 0.5f) * pi / (float) count;
-        const auto x = centreX + radiusX * std::cos (theta);
-        const auto y0 = topY + radiusY * std::sin (theta);
-        const auto y1 = y0 + depth;
-        const auto w = 6.0f * std::sin (theta) + 2.0f;
-
-        if (separate)
-        {
-            const auto lh = 0.18f * depth;
-            drawRodWithLug (g, x, w, y0, y0 + 0.3f * depth, y0 + 0.12f * depth, lh);
-            drawRodWithLug (g, x, w, y1 - 0.3f * depth, y1, y1 - 0.3f * depth, lh);
-        }
-        else
-        {
-            const auto lh = juce::jmin (0.42f * depth, 26.0f);
-            drawRodWithLug (g, x, w, y0, y1, y0 + (depth - lh) / 2.0f, lh);
-        }
-    }
-}
-
-void drawBatterHead (juce::Graphics& g, float centreX, float centreY, float radiusX, float radiusY, int seed,
-                     bool isSnare)
-{
-    const auto cx = centreX;
-    const auto cy = centreY;
-    const auto rx = radiusX;
-    const auto ry = radiusY;
-    const juce::Rectangle<float> head (cx - rx, cy - ry, 2.0f * rx, 2.0f * ry);
-
-    juce::ColourGradient coating (juce::Colour (0xfffdfbf4), { cx - 0.3f * rx, cy - 0.4f * ry },
-                                  juce::Colour (0xffc9c1b0), { cx + rx, cy + ry }, true);
-    coating.addColour (0.55, juce::Colour (0xffece6d8));
-    g.setGradientFill (coating);
-    g.fillEllipse (head);
-
-    const juce::Graphics::ScopedSaveState state (g);
-    juce::Path outline;
-    outline.addEllipse (head);
-    g.reduceClipRegion (outline);
-
-    juce::Random random (seed);
-    const auto count = (int) (rx * ry * 0.6f);
-    const juce::Colour speck (0xff6d6455);
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto a = random.nextFloat() * 2.0f * pi;
-        const auto d = std::sqrt (random.nextFloat());
-        const auto alpha = random.nextFloat() * 0.07f + 0.05f;
-        g.setColour (speck.withAlpha (alpha));
-        g.fillRect (cx + rx * d * std::cos (a), cy + ry * d * std::sin (a), 0.8f, 0.8f);
-    }
-
-    if (isSnare)
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x30574b38), { cx + 0.05f * rx, cy + 0.1f * ry },
-                                                 juce::Colour (0x00574b38), { cx + 0.45f * rx, cy + 0.1f * ry },
-                                                 true));
-        g.fillEllipse (cx - 0.5f * rx, cy - 0.45f * ry, rx, ry);
-    }
-
-    g.setColour (black (0x21));
-    g.drawEllipse (cx - rx + 2.5f, cy - ry + 1.5f, 2.0f * rx - 5.0f, 2.0f * ry - 3.0f, 2.2f);
-}
-
-void drawBottomHoop (juce::Graphics& g, float centreX, float bottomY, float radiusX, float radiusY, float thickness)
-{
-    juce::Path arc;
-    addFrontArc (arc, centreX, bottomY, radiusX, radiusY, true);
-
-    juce::Path hoop;
-    juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt)
-        .createStrokedPath (hoop, arc);
-
-    juce::ColourGradient chrome (juce::Colour (0xffe7eaed), { centreX, bottomY },
-                                 juce::Colour (0xff3d4247), { centreX, bottomY + radiusY + thickness }, false);
-    chrome.addColour (0.5, juce::Colour (0xff9aa1a8));
-    g.setGradientFill (chrome);
-    g.fillPath (hoop);
-}
-
-void drawTopHoop (juce::Graphics& g, float centreX, float centreY, float radiusX, float radiusY, float thickness)
-{
-    juce::Path ellipse;
-    ellipse.addEllipse (centreX - radiusX, centreY - radiusY, 2.0f * radiusX, 2.0f * radiusY);
-
-    juce::Path hoop;
-    juce::PathStrokeType (thickness).createStrokedPath (hoop, ellipse);
-
-    juce::ColourGradient chrome (juce::Colour (0xff4b5056), { centreX, centreY - radiusY - thickness },
-                                 juce::Colour (0xffd9dde1), { centreX, centreY + radiusY + thickness }, false);
-    chrome.addColour (0.3, juce::Colour (0xff9da3a9));
-    chrome.addColour (0.55, juce::Colour (0xff6c7278));
-    chrome.addColour (0.8, juce::Colour (0xffffffff));
-    chrome.addColour (0.9, juce::Colour (0xff8f969d));
-    g.setGradientFill (chrome);
-    g.fillPath (hoop);
-
-    juce::Path highlight;
-    highlight.addCentredArc (centreX, centreY, radiusX, radiusY, 0.0f, 0.62f * pi, 0.86f * pi, true);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
-    g.strokePath (highlight, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }

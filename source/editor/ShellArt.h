@@ -17,15 +17,3 @@ void drawShellFinish (juce::Graphics& g, const juce::Path& shell, float centreX,
 // How many lugs a drum carries, and whether a deep drum has a separate lug at each head.
 int lugCount (float depth, bool isSnare) noexcept;
 bool hasSeparateLugs (float depth) noexcept;
-
-// Tension rods and chrome lugs around the front half of the shell.
-void drawLugs (juce::Graphics& g, float centreX, float topY, float radiusX, float radiusY, float depth, int count,
-               bool separate);
-
-// The coated top head with its texture from the seed; the snare's shows where the stick lands.
-void drawBatterHead (juce::Graphics& g, float centreX, float centreY, float radiusX, float radiusY, int seed,
-                     bool isSnare);
-
-// The chrome hoop along the front of the bottom rim, and the one around the top head.
-void drawBottomHoop (juce::Graphics& g, float centreX, float bottomY, float radiusX, float radiusY, float thickness);
-void drawTopHoop (juce::Graphics& g, float centreX, float centreY, float radiusX, float radiusY, float thickness);

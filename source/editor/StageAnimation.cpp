@@ -4,9 +4,6 @@
 
 namespace
 {
-constexpr int upperHiHat = 12;
-constexpr int lowerHiHat = 11;
-
 bool isChoke (int note) noexcept { return note == 89 || note == 90 || note == 91 || note == 96; }
 
 // The widest swing of a full-velocity hit, in degrees; 0 for pieces that do not swing.
@@ -16,7 +13,7 @@ float swingDegrees (StagePiece piece) noexcept
     {
         case 0: case 2: case 3: case 4: return 3.6f;
         case 1:                         return 2.2f;
-        case upperHiHat:                return 1.6f;
+        case upperHiHatPiece:           return 1.6f;
         default:                        return 0.0f;
     }
 }
@@ -33,7 +30,7 @@ Swing swingOf (StagePiece piece) noexcept
     if (piece == 3)
         return { 0.95f, 0.75f };
 
-    if (piece == upperHiHat)
+    if (piece == upperHiHatPiece)
         return { 0.93f, 0.5f };
 
     return { 0.975f, 0.5f };
@@ -161,21 +158,21 @@ juce::AffineTransform StageAnimation::pieceTransform (StagePiece piece) const no
     if (piece < 0 || piece >= numStagePieces)
         return {};
 
-    const auto& a = animations[(size_t) (piece == lowerHiHat ? upperHiHat : piece)];
+    const auto& a = animations[(size_t) (piece == lowerHiHatPiece ? upperHiHatPiece : piece)];
 
     if (const auto* c = cymbalGeometry (piece))
     {
         // The lower hi-hat cymbal swings with the upper one, less, and never rises.
-        const auto degrees = std::sin (a.phase) * a.wobble * (piece == lowerHiHat ? 0.4f : 1.0f);
+        const auto degrees = std::sin (a.phase) * a.wobble * (piece == lowerHiHatPiece ? 0.4f : 1.0f);
         const auto swing = juce::AffineTransform::rotation (juce::degreesToRadians (degrees), c->cx, c->cy);
-        return piece == upperHiHat ? swing.translated (0.0f, -11.0f * hiHatOpenness) : swing;
+        return piece == upperHiHatPiece ? swing.translated (0.0f, -11.0f * hiHatOpenness) : swing;
     }
 
     if (const auto* d = drumGeometry (piece))
         return juce::AffineTransform::scale (1.0f + a.flash * 0.006f, 1.0f - a.flash * 0.022f, d->cx, d->cy + d->depth);
 
-    if (piece == 8)
-        return juce::AffineTransform::scale (1.0f + a.flash * 0.012f, 1.0f + a.flash * 0.012f, 534.0f, 390.0f);
+    if (piece == kickPiece)
+        return juce::AffineTransform::scale (1.0f + a.flash * 0.012f, 1.0f + a.flash * 0.012f, kickCentre.x, 390.0f);
 
     return {};
 }

@@ -1,20 +1,18 @@
 #include "StageClicks.h"
 
-#include "drums/DrumGroups.h"
+#include "NoteNames.h"
 
-const juce::String altKeyLabel { "Alt" };
+#include "drums/DrumGroups.h"
 
 namespace
 {
-bool kitMaps (const drums::Kit& kit, int note) noexcept
-{
-    return note >= 0 && note <= 127 && kit.mappedNotes[(size_t) note];
-}
+// The modifier's name in tooltips; the right mouse button works the same.
+const juce::String altKeyLabel { "Alt" };
 
 // The candidate if the kit can play it, else the piece's default note.
 int mappedOr (int candidate, StagePiece piece, const drums::Kit* kit) noexcept
 {
-    return kit == nullptr || kitMaps (*kit, candidate) ? candidate : defaultNoteForPiece (piece);
+    return kit == nullptr || kit->mapsNote (candidate) ? candidate : defaultNoteForPiece (piece);
 }
 
 float zoneRadius (juce::Point<float> position, StagePiece piece) noexcept
@@ -30,10 +28,10 @@ int plainClickNote (juce::Point<float> position, StagePiece piece)
 {
     switch (piece)
     {
-        case 1:  return zoneRadius (position, piece) < 0.26f ? 53 : 51;                            // bell
-        case 10: return zoneRadius (position, piece) > 0.8f && position.y < 296.0f ? 40 : 38;      // rim, not shell
-        case 12: return zoneRadius (position, piece) > 0.72f ? 46 : 42;                            // edge: open
-        default: return defaultNoteForPiece (piece);
+        case 1:               return zoneRadius (position, piece) < 0.26f ? 53 : 51;                       // bell
+        case 10:              return zoneRadius (position, piece) > 0.8f && position.y < 296.0f ? 40 : 38; // rim, not shell
+        case upperHiHatPiece: return zoneRadius (position, piece) > 0.72f ? 46 : 42;                       // edge: open
+        default:              return defaultNoteForPiece (piece);
     }
 }
 
@@ -48,9 +46,9 @@ int modifierClickNote (StagePiece piece)
         case 5:  return 41;
         case 6:  return 45;
         case 7:  return 50;
-        case 8:  return 35;
+        case kickPiece: return 35;
         case 10: return 37;
-        case 12: return 88;
+        case upperHiHatPiece: return 88;
         default: return defaultNoteForPiece (piece);
     }
 }
@@ -58,41 +56,47 @@ int modifierClickNote (StagePiece piece)
 
 bool isPieceAvailable (StagePiece piece, const drums::Kit* kit) noexcept
 {
-    return kit == nullptr || kitMaps (*kit, defaultNoteForPiece (piece));
+    return kit == nullptr || kit->mapsNote (defaultNoteForPiece (piece));
 }
 
-int noteAtPosition (juce::Point<float> position, bool modifier, const drums::Kit* kit)
+int noteOnPiece (StagePiece piece, juce::Point<float> position, bool modifier, const drums::Kit* kit)
 {
-    const auto piece = pieceAtPosition (position);
-
     if (piece < 0 || ! isPieceAvailable (piece, kit))
         return -1;
 
     // The pedal plays the pedal hi-hat whatever the modifier.
-    if (piece == 12 && hiHatPedalRect.contains (position))
+    if (piece == upperHiHatPiece && hiHatPedalRect.contains (position))
         return mappedOr (44, piece, kit);
 
     return mappedOr (modifier ? modifierClickNote (piece) : plainClickNote (position, piece), piece, kit);
 }
 
+int noteAtPosition (juce::Point<float> position, bool modifier, const drums::Kit* kit)
+{
+    return noteOnPiece (pieceAtPosition (position), position, modifier, kit);
+}
+
+int velocityOnPiece (StagePiece piece, juce::Point<float> position)
+{
+    const auto bounds = pieceOutline (piece).getBounds();
+    const auto rel = juce::jlimit (0.0f, 1.0f, (position.y - bounds.getY()) / juce::jmax (bounds.getHeight(), 1.0f));
+    // On a finite point this is 72..127; the limits keep a point that is no number (NaN) a valid velocity.
+    return juce::jlimit (40, 127, juce::roundToInt (72.0f + 55.0f * (1.0f - rel)));
+}
+
 int velocityAtPosition (juce::Point<float> position)
 {
-    const auto bounds = pieceOutline (pieceAtPosition (position)).getBounds();
-    const auto rel = juce::jlimit (0.0f, 1.0f, (position.y - bounds.getY()) / juce::jmax (bounds.getHeight(), 1.0f));
-    return juce::jlimit (40, 127, juce::roundToInt (72.0f + 55.0f * (1.0f - rel)));
+    return velocityOnPiece (pieceAtPosition (position), position);
 }
 
 juce::String pieceTooltipText (int note, const drums::Kit* kit)
 {
     const auto name = kit != nullptr ? kit->getNoteName (note) : juce::String (drums::gmDrumName (note));
-    return name + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "))
-           + juce::MidiMessage::getMidiNoteName (note, true, true, 3) + " (" + juce::String (note) + ")";
+    return name + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + noteNameWithNumber (note);
 }
 
-juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* kit)
+juce::String stageTooltipText (StagePiece piece, juce::Point<float> position, const drums::Kit* kit)
 {
-    const auto piece = pieceAtPosition (position);
-
     if (piece < 0)
         return {};
 
@@ -100,8 +104,8 @@ juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* ki
         return juce::String (pieceName (piece))
                + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x93 in diesem Kit nicht vorhanden"));
 
-    const auto plain = noteAtPosition (position, false, kit);
-    const auto alternative = noteAtPosition (position, true, kit);
+    const auto plain = noteOnPiece (piece, position, false, kit);
+    const auto alternative = noteOnPiece (piece, position, true, kit);
     auto text = pieceTooltipText (plain, kit);
 
     if (alternative != plain && alternative != -1)
@@ -109,4 +113,9 @@ juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* ki
              << pieceTooltipText (alternative, kit);
 
     return text;
+}
+
+juce::String stageTooltipText (juce::Point<float> position, const drums::Kit* kit)
+{
+    return stageTooltipText (pieceAtPosition (position), position, kit);
 }

@@ -30,9 +30,10 @@ void fillDrumFlash (juce::Graphics& g, const DrumGeometry& d, float flash)
 void fillKickFlash (juce::Graphics& g, float flash)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (flash * 0.28f), kickCentre.x, kickCentre.y,
-                                             juce::Colours::white.withAlpha (0.0f), kickCentre.x + 92.0f, kickCentre.y,
+                                             juce::Colours::white.withAlpha (0.0f), kickCentre.x + kickHoopRadius, kickCentre.y,
                                              true));
-    g.fillEllipse (kickCentre.x - 92.0f, kickCentre.y - 92.0f, 184.0f, 184.0f);
+    g.fillEllipse (kickCentre.x - kickHoopRadius, kickCentre.y - kickHoopRadius,
+                   2.0f * kickHoopRadius, 2.0f * kickHoopRadius);
 }
 } // namespace
 
@@ -49,11 +50,11 @@ void paintFlashOverlay (juce::Graphics& g, StagePiece piece, float flash, const 
     {
         fillDrumFlash (g, *drum, flash);
     }
-    else if (piece == 8)
+    else if (piece == kickPiece)
     {
         fillKickFlash (g, flash);
     }
-    else if (piece == 9)
+    else if (piece == cowbellPiece)
     {
         g.setColour (juce::Colours::white.withAlpha (flash * 0.35f));
         g.fillRoundedRectangle (cowbellRect, 3.0f);
@@ -82,8 +83,8 @@ juce::Rectangle<float> hitLabelBox (StagePiece piece, float textWidth) noexcept
 
     // The label's top edge: above the lifted upper hi-hat, over the kick's head, below a cymbal's rim,
     // else just above the piece's layer.
-    const auto anchor = piece == 12 ? 120.0f
-                      : piece == 8  ? 172.0f
+    const auto anchor = piece == upperHiHatPiece ? 120.0f
+                      : piece == kickPiece ? 172.0f
                       : cymbal != nullptr ? cymbal->cy + cymbal->ry + 6.0f
                                           : bounds.getY() - 4.0f;
     const auto y = juce::jlimit (12.0f, 388.0f, anchor + 10.0f) - 10.0f;

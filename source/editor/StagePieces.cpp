@@ -49,17 +49,17 @@ StagePiece pieceForNote (int note) noexcept
         case 41: case 43: case 93:                  return 5;
         case 45: case 47: case 92:                  return 6;
         case 48: case 50:                           return 7;
-        case 35: case 36:                           return 8;
-        case 56:                                    return 9;
+        case 35: case 36:                           return kickPiece;
+        case 56:                                    return cowbellPiece;
         case 37: case 38: case 40: case 97:         return 10;
-        case 42: case 44: case 46: case 88:         return 12;
+        case 42: case 44: case 46: case 88:         return upperHiHatPiece;
         default:                                    return -1;
     }
 }
 
 bool isCymbalPiece (StagePiece piece) noexcept
 {
-    return (piece >= 0 && piece <= 4) || piece == 11 || piece == 12;
+    return (piece >= 0 && piece <= 4) || piece == lowerHiHatPiece || piece == upperHiHatPiece;
 }
 
 const CymbalGeometry* cymbalGeometry (StagePiece piece) noexcept
@@ -71,8 +71,8 @@ const CymbalGeometry* cymbalGeometry (StagePiece piece) noexcept
         case 2:  return &crash2;
         case 3:  return &splash;
         case 4:  return &crash1;
-        case 11:
-        case 12: return &hiHat;
+        case lowerHiHatPiece:
+        case upperHiHatPiece: return &hiHat;
         default: return nullptr;
     }
 }
@@ -117,12 +117,12 @@ juce::Path drumOutline (const DrumGeometry& d)
 juce::Rectangle<float> cymbalBounds (StagePiece piece, const CymbalGeometry& c) noexcept
 {
     // The upper hi-hat's layer leaves room above for the cymbal lifted by the open hi-hat.
-    const auto marginAbove = piece == 12 ? 70.0f : 14.0f;
+    const auto marginAbove = piece == upperHiHatPiece ? 70.0f : 14.0f;
     const auto left = c.cx - c.r - 8.0f;
     const auto top = c.cy - c.ry - marginAbove;
     const auto right = c.cx + c.r + 8.0f;
     const auto bottom = c.cy + c.ry + std::abs (std::sin (radians (c.tilt))) * c.r + 10.0f;
-    return { left, top, juce::jmax (0.0f, right - left), juce::jmax (0.0f, bottom - top) };
+    return { left, top, right - left, bottom - top };
 }
 
 juce::Rectangle<float> drumBounds (StagePiece piece, const DrumGeometry& d) noexcept
@@ -134,7 +134,7 @@ juce::Rectangle<float> drumBounds (StagePiece piece, const DrumGeometry& d) noex
 
     // The floor tom's legs reach down to the floor line.
     if (piece == 5)
-        return { x, juce::jmin (stageHeight, top), width, juce::jmax (0.0f, stageHeight - top) };
+        return { x, top, width, stageHeight - top };
 
     return { x, top, width, 2.0f * d.ry + d.depth + 16.0f };
 }
@@ -146,7 +146,7 @@ juce::Path pieceOutline (StagePiece piece)
     {
         auto path = cymbalOutline (*cymbal);
 
-        if (piece == 12)
+        if (piece == upperHiHatPiece)
             path.addRectangle (hiHatPedalRect);
 
         return path;
@@ -157,9 +157,9 @@ juce::Path pieceOutline (StagePiece piece)
 
     juce::Path path;
 
-    if (piece == 8)
+    if (piece == kickPiece)
         path.addEllipse (kickCentre.x - kickRadius, kickCentre.y - kickRadius, 2.0f * kickRadius, 2.0f * kickRadius);
-    else if (piece == 9)
+    else if (piece == cowbellPiece)
         path.addRectangle (cowbellRect.expanded (3.0f));
 
     return path;
@@ -168,7 +168,7 @@ juce::Path pieceOutline (StagePiece piece)
 StagePiece pieceAtPosition (juce::Point<float> position)
 {
     for (StagePiece piece = numStagePieces - 1; piece >= 0; --piece)
-        if (piece != 11 && pieceOutline (piece).contains (position, 1.0f))
+        if (piece != lowerHiHatPiece && pieceOutline (piece).contains (position, 1.0f))
             return piece;
 
     return -1;
@@ -190,11 +190,11 @@ juce::Rectangle<float> pieceBounds (StagePiece piece) noexcept
     if (const auto* drum = drumGeometry (piece))
         return drumBounds (piece, *drum);
 
-    if (piece == 8)
+    if (piece == kickPiece)
         return { 396.0f, 176.0f, 276.0f, 224.0f };
 
     // The cowbell's body with room for its clamp, and below for the rod it hangs from.
-    if (piece == 9)
+    if (piece == cowbellPiece)
         return cowbellRect.expanded (10.0f).withTrimmedBottom (-6.0f);
 
     return {};

@@ -10,6 +10,12 @@ using StagePiece = int;
 
 constexpr int numStagePieces = 13;
 
+// The pieces other code singles out by name.
+constexpr StagePiece kickPiece = 8;
+constexpr StagePiece cowbellPiece = 9;
+constexpr StagePiece lowerHiHatPiece = 11;
+constexpr StagePiece upperHiHatPiece = 12;
+
 // A cymbal seen at an angle: centre, horizontal and vertical radius, tilt in degrees (clockwise).
 struct CymbalGeometry
 {
@@ -27,9 +33,10 @@ struct DrumGeometry
 constexpr float stageWidth = 1068.0f;
 constexpr float stageHeight = 400.0f;
 
-// The kick's front head: a circle.
+// The kick's front head: a circle, clickable a little beyond its hoop's outer edge.
 const juce::Point<float> kickCentre { 534.0f, 298.0f };
 constexpr float kickRadius = 94.0f;
+constexpr float kickHoopRadius = 92.0f;
 
 // The cowbell's body and the hi-hat's pedal.
 const juce::Rectangle<float> cowbellRect { 438.0f, 182.0f, 26.0f, 34.0f };

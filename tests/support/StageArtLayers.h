@@ -13,7 +13,7 @@
 
 namespace stageart
 {
-const juce::Rectangle<float> stageBounds { 0.0f, 0.0f, 1068.0f, 400.0f };
+const juce::Rectangle<float> stageBounds { 0.0f, 0.0f, stageWidth, stageHeight };
 
 const juce::StringArray finishes { "black", "red", "blonde", "natural", "birch" };
 
