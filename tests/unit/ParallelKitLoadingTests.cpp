@@ -102,6 +102,26 @@ int countThreadsOfThisProcess()
 {
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
 }
+
+// A finished thread leaves the process's list a moment after the load has seen it finish: the count
+// once it has stayed the same for a tenth of a second.
+int settledThreadCount()
+{
+    int count = countThreadsOfThisProcess();
+
+    for (int i = 0; i < 100; ++i)
+    {
+        juce::Thread::sleep (100);
+        const int now = countThreadsOfThisProcess();
+
+        if (now == count)
+            break;
+
+        count = now;
+    }
+
+    return count;
+}
 #endif
 } // namespace
 
@@ -208,12 +228,12 @@ TEST_F (ManySamples, TheAffinityMaskBoundsTheThreadsAndNoneOutlivesTheLoad)
 
     // A sanitizer may start a thread of its own along with the first thread the process creates.
     ASSERT_NE (load (0), nullptr);
-    const int threadsBefore = countThreadsOfThisProcess();
+    const int threadsBefore = settledThreadCount();
 
     const auto kit = load (0);
     ASSERT_NE (kit, nullptr);
     expectSameKit (*kit, *reference);
-    EXPECT_EQ (countThreadsOfThisProcess(), threadsBefore);
+    EXPECT_EQ (settledThreadCount(), threadsBefore);
 
     cpu_set_t original;
     ASSERT_EQ (sched_getaffinity (0, sizeof (original), &original), 0);
