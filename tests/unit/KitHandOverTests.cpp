@@ -2,6 +2,7 @@
 
 #include "drums/KitDiscovery.h"
 
+#include "support/ProcessThreads.h"
 #include "support/ProcessorDriving.h"
 #include "support/Waiting.h"
 
@@ -485,18 +486,6 @@ TEST (KitHandOver, RapidSelectionsEndWithTheNewestKitAndNothingFreedOnTheAudioTh
 }
 
 #if JUCE_LINUX
-// The number of the process's threads with this name.
-int countThreadsNamed (const juce::String& name)
-{
-    int count = 0;
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
-            ++count;
-
-    return count;
-}
-
 // The number of files in the folder that the process holds open.
 int countOpenFilesIn (const juce::File& folder)
 {
@@ -512,7 +501,8 @@ int countOpenFilesIn (const juce::File& folder)
 
 // Destroyed while its load is queued, starting or reading samples: the load must be over before any
 // member it touches goes (the address sanitizer would catch a job that outlived its processor). When
-// the destructor returns, no loader thread runs and no file of the kit is open.
+// the destructor returns, no file of the kit is open, and every loader thread has finished (and leaves
+// the process's thread list a moment later).
 TEST (KitHandOver, DestroyingTheProcessorDuringALoadWaitsForIt)
 {
     GeneratedKit kit { manyNotes (24), 24000 };
@@ -528,8 +518,8 @@ TEST (KitHandOver, DestroyingTheProcessorDuringALoadWaitsForIt)
         }
 
        #if JUCE_LINUX
-        EXPECT_EQ (countThreadsNamed ("Rumbelkant Kits"), 0);
         EXPECT_EQ (countOpenFilesIn (kit.folder), 0);
+        EXPECT_EQ (waitForThreadCount (0, "Rumbelkant Kits"), 0);
        #endif
     }
 }

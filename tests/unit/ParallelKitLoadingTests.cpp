@@ -8,6 +8,7 @@
 
 #include "support/GeneratedKit.h"
 #include "support/GeneratedSamples.h"
+#include "support/ProcessThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -97,32 +98,6 @@ void expectSameKit (const drums::Kit& kit, const drums::Kit& reference)
     }
 }
 
-#if JUCE_LINUX
-int countThreadsOfThisProcess()
-{
-    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
-}
-
-// A finished thread leaves the process's list a moment after the load has seen it finish: the count
-// once it has stayed the same for a tenth of a second.
-int settledThreadCount()
-{
-    int count = countThreadsOfThisProcess();
-
-    for (int i = 0; i < 100; ++i)
-    {
-        juce::Thread::sleep (100);
-        const int now = countThreadsOfThisProcess();
-
-        if (now == count)
-            break;
-
-        count = now;
-    }
-
-    return count;
-}
-#endif
 } // namespace
 
 TEST_F (ManySamples, EveryNumberOfDecodingThreadsLoadsTheSameKit)
@@ -228,12 +203,13 @@ TEST_F (ManySamples, TheAffinityMaskBoundsTheThreadsAndNoneOutlivesTheLoad)
 
     // A sanitizer may start a thread of its own along with the first thread the process creates.
     ASSERT_NE (load (0), nullptr);
-    const int threadsBefore = settledThreadCount();
+    ASSERT_EQ (testsupport::waitForThreadCount (0, "Rumbelkant Kits"), 0);
+    const int threadsBefore = testsupport::countThreadsOfThisProcess();
 
     const auto kit = load (0);
     ASSERT_NE (kit, nullptr);
     expectSameKit (*kit, *reference);
-    EXPECT_EQ (settledThreadCount(), threadsBefore);
+    EXPECT_EQ (testsupport::waitForThreadCount (threadsBefore), threadsBefore);
 
     cpu_set_t original;
     ASSERT_EQ (sched_getaffinity (0, sizeof (original), &original), 0);
