@@ -35,8 +35,10 @@ def make_kit(folder: Path) -> None:
 
 def run_and_close(env: dict) -> None:
     """Starts the app, lets it load for a few seconds, then closes its window like a user."""
+    # RunAndClose gives up on its own (60 s to show the window, 60 s to end after the close request) and
+    # says what it saw; the timeout here only catches RunAndClose itself hanging.
     app = subprocess.run([RUN_AND_CLOSE, "Rumbelkant", "3", APP], env=env, stdout=subprocess.PIPE,
-                         stderr=subprocess.STDOUT, timeout=120)
+                         stderr=subprocess.STDOUT, timeout=180)
     assert app.returncode == 0, f"the app exited with {app.returncode}:\n{app.stdout.decode()}"
 
 
