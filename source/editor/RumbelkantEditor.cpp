@@ -163,6 +163,7 @@ void RumbelkantEditor::configureKnob (Knob& knob, const juce::String& parameterI
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 14);
     slider.setTooltip (tooltip);
     slider.setRotaryParameters (knobStartAngle, knobEndAngle, true);
+    slider.setColour (juce::Slider::textBoxTextColourId, paleBlueTextColour);
     content.addAndMakeVisible (slider);
 
     knob.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.parameters,

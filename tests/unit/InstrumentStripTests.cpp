@@ -53,13 +53,19 @@ void click (juce::Button& button)
     button.onClick = previous;
 }
 
-juce::String valueBoxText (juce::Slider& slider)
+juce::Label* valueBox (juce::Slider& slider)
 {
     for (auto* child : slider.getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child))
-            return label->getText();
+            return label;
 
-    return {};
+    return nullptr;
+}
+
+juce::String valueBoxText (juce::Slider& slider)
+{
+    const auto* box = valueBox (slider);
+    return box != nullptr ? box->getText() : juce::String();
 }
 } // namespace
 
@@ -227,6 +233,31 @@ TEST (Strips, KnobsMoveTheirParameterAndFollowIt)
     volume.setValue (-12.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (testsupport::getParameter (processor, "volume"), -12.0f);
     EXPECT_EQ (valueBoxText (volume), "-12.0 dB");
+}
+
+// The value text is pale blue on every knob, whatever look-and-feel draws it: the framework's value box
+// takes its colour from the knob.
+TEST (Strips, KnobsKeepTheirValueColourUnderAnyLookAndFeel)
+{
+    RumbelkantProcessor processor { testsupport::noKitFolders };
+    RumbelkantEditor editor (processor);
+    EditorProbe probe (editor);
+    juce::LookAndFeel_V4 plain;
+
+    for (int column = 0; column < 10; ++column)
+    {
+        for (int knob = 0; knob < 3; ++knob)
+        {
+            SCOPED_TRACE (juce::String (column) + "/" + juce::String (knob));
+            auto& slider = probe.knobSlider (column, knob);
+            slider.setLookAndFeel (&plain);
+
+            const auto* box = valueBox (slider);
+            ASSERT_NE (box, nullptr);
+            EXPECT_EQ (box->findColour (juce::Label::textColourId).getARGB(), 0xffcfe3ffu);
+            slider.setLookAndFeel (nullptr);
+        }
+    }
 }
 
 TEST (Strips, EveryControlShowsItsGermanTextTooltipAndValue)
