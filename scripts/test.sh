@@ -9,8 +9,10 @@ jobs="$(nproc)"
 
 "$root/scripts/build.sh"
 
-# The standalone tests open windows: give them a display of their own.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# The standalone and editor tests open windows: give them a display of their own. -noreset keeps the
+# server as it is when its last client leaves; otherwise it starts over, and a test program that connects
+# meanwhile is turned away ("no display"), which happens whenever many short test programs come and go.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
 
 for sanitizer in address,undefined thread; do
