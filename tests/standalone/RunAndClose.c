@@ -133,36 +133,10 @@ static int giveUp (pid_t child, const char* format, ...)
     return 124;
 }
 
-int main (int argc, char** argv)
+/* Waits for the child's window, lets the child run, asks the window shown then to close and waits for
+   the child to end; returns its exit status, or 124 (having said what it saw). */
+static int closeWhenShown (Display* display, pid_t child, const char* name, double secondsToRun)
 {
-    if (argc < 4)
-    {
-        fprintf (stderr, "usage: %s <window name> <seconds to run> <program> [arguments]\n", argv[0]);
-        return 2;
-    }
-
-    const char* name = argv[1];
-    Display* display = XOpenDisplay (NULL);
-
-    if (display == NULL)
-    {
-        fprintf (stderr, "no display\n");
-        return 2;
-    }
-
-    XSetErrorHandler (rememberError);
-    XInternAtom (display, "WM_PROTOCOLS", False);
-    XInternAtom (display, "WM_DELETE_WINDOW", False);
-    XSync (display, False);
-
-    const pid_t child = fork();
-
-    if (child == 0)
-    {
-        execvp (argv[3], argv + 3);
-        _exit (127);
-    }
-
     int status = -1;
     const Window first = waitForShownWindow (display, child, name, 60.0, &status);
 
@@ -175,7 +149,7 @@ int main (int argc, char** argv)
     if (first == None)
         return giveUp (child, "no window named %s was shown within 60 s", name);
 
-    if ((status = waitForExit (child, atof (argv[2]))) >= 0)
+    if ((status = waitForExit (child, secondsToRun)) >= 0)
     {
         fprintf (stderr, "the program ended on its own with %d while its window 0x%lx was shown\n", status,
                  (unsigned long) first);
@@ -205,6 +179,39 @@ int main (int argc, char** argv)
                        (unsigned long) window, name, (unsigned long) now);
     }
 
+    return status;
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        fprintf (stderr, "usage: %s <window name> <seconds to run> <program> [arguments]\n", argv[0]);
+        return 2;
+    }
+
+    Display* display = XOpenDisplay (NULL);
+
+    if (display == NULL)
+    {
+        fprintf (stderr, "no display\n");
+        return 2;
+    }
+
+    XSetErrorHandler (rememberError);
+    XInternAtom (display, "WM_PROTOCOLS", False);
+    XInternAtom (display, "WM_DELETE_WINDOW", False);
+    XSync (display, False);
+
+    const pid_t child = fork();
+
+    if (child == 0)
+    {
+        execvp (argv[3], argv + 3);
+        _exit (127);
+    }
+
+    const int status = closeWhenShown (display, child, argv[1], atof (argv[2]));
     XCloseDisplay (display);
     return status;
 }
