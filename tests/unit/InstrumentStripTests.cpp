@@ -239,10 +239,10 @@ TEST (Strips, KnobsMoveTheirParameterAndFollowIt)
 // takes its colour from the knob.
 TEST (Strips, KnobsKeepTheirValueColourUnderAnyLookAndFeel)
 {
+    juce::LookAndFeel_V4 plain; // outlives the editor, even when an assertion below ends the test early
     RumbelkantProcessor processor { testsupport::noKitFolders };
     RumbelkantEditor editor (processor);
     EditorProbe probe (editor);
-    juce::LookAndFeel_V4 plain;
 
     for (int column = 0; column < 10; ++column)
     {
